@@ -1,0 +1,54 @@
+# Two commands on a new machine: `make run` and `make test`.
+BUILD      ?= build
+SANITIZE   ?= build-sanitize
+BENCH      ?= build-bench
+FUZZ       ?= build-fuzz
+FUZZ_SECONDS ?= 20
+PREFIX     ?= /usr/local
+DESTDIR    ?=
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all deps build run test test-sanitize bench fuzz install uninstall clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd book && ../$(BUILD)/folio
+
+# Every test in the normal build, then the headless tests again under ASan and UBSan.
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	$(MAKE) --no-print-directory test-sanitize
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DFOLIO_WERROR=ON -DFOLIO_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(SANITIZE) -j $(JOBS)
+	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -L unit --timeout 600
+
+bench: deps
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DFOLIO_TESTS=OFF -DFOLIO_BENCH=ON $(CMAKE_ARGS)
+	cmake --build $(BENCH) -j $(JOBS)
+	cmake --build $(BENCH) --target run-benchmarks
+
+# The libFuzzer targets with clang, each for FUZZ_SECONDS on its corpus.
+fuzz: deps
+	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFOLIO_TESTS=OFF -DFOLIO_FUZZ=ON -DFUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_ARGS)
+	cmake --build $(FUZZ) -j $(JOBS)
+	cmake --build $(FUZZ) --target run-fuzzers
+
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	rm -f $(DESTDIR)$(PREFIX)/bin/folio $(DESTDIR)$(PREFIX)/share/man/man1/folio.1
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE) $(BENCH) $(FUZZ)

@@ -1,0 +1,17 @@
+#pragma once
+// Code page 437, the PC's character set, and its Unicode equivalents: the glyphs the
+// terminal shows for the screen's bytes and the bytes typed non-ASCII characters become.
+#include "console/short_text.h"
+
+namespace console {
+
+// The character shown for a screen byte: 0 and 255 are blanks, 1..31 and 127 the
+// PC's pictures (☺ ☻ ♥ … ⌂), 128..254 the accented letters, box parts and symbols.
+char32_t CodePage437Glyph(Byte code);
+
+// The byte 128..255 whose character is c (a no-break space is 255), or -1 when code
+// page 437 has no such character. ASCII and the pictures of the controls are not
+// looked up: typed, they are keys of their own.
+int CodePage437Byte(char32_t c);
+
+}  // namespace console

@@ -1,0 +1,70 @@
+#pragma once
+// The console services every other part of the reader relies on: the 80 x 25 colour
+// text screen with one active window, the keyboard, the speaker, the printer, text
+// files and the ways out of the program. Coordinates are 1-based; cursor positions
+// are relative to the active window.
+#include <string_view>
+
+#include "console/short_text.h"
+#include "console/text_file.h"
+
+namespace console {
+
+constexpr int ScreenColumns = 80;
+constexpr int ScreenRows = 25;
+
+// Makes the real console ready: the terminal, the sound output chosen by FOLIO_SOUND
+// and the printer chosen by FOLIO_PRINTER. Tests use console::headless::Start instead.
+void StartConsole();
+
+// Screen.
+void SetWindow(int x1, int y1, int x2, int y2);
+void WindowBounds(int& x1, int& y1, int& x2, int& y2);
+void ClearWindow();
+void MoveCursor(int column, int row);
+int CursorRow();
+int CursorColumn();
+void SetTextColour(int colour);
+void SetBackground(int colour);
+void WriteChar(Byte c);
+void WriteText(std::string_view text);
+void WriteLine(std::string_view text = {});
+template <int C>
+void WriteText(const ShortText<C>& text) { WriteText(text.view()); }
+template <int C>
+void WriteLine(const ShortText<C>& text) { WriteLine(text.view()); }
+
+// Keyboard. An extended key gives 0, then its scan code on the next ReadKey.
+Byte ReadKey();
+bool KeyWaiting();
+Byte UpperCase(Byte c);
+// A typed line, echoed at the cursor; returns the number of characters kept.
+int ReadLineInput(Byte* text, int capacity);
+template <int C>
+void ReadLineInput(ShortText<C>& text) { text.length = ReadLineInput(text.chars, C); }
+
+// Time and speaker.
+void Pause(int milliseconds);
+void ToneOn(int hertz);
+void ToneOff();
+
+// Printer: one job per print command. StartPrinting begins it on the destination
+// settled at start-up, WriteLine adds a line ended with CR LF, and FinishPrinting hands
+// the job over. A failure at any step is kept (later lines are dropped) and given by
+// FinishPrinting, which then returns false with the reason in plain words.
+using PrinterFault = ShortText<120>;
+struct PrinterPort {};
+extern PrinterPort Printer;
+void StartPrinting();
+void WriteLine(PrinterPort& printer, std::string_view text);
+template <int C>
+void WriteLine(PrinterPort& printer, const ShortText<C>& text) { WriteLine(printer, text.view()); }
+bool FinishPrinting(PrinterFault& reason);
+
+// Ways out. ExitProgram restores the terminal and ends the process.
+[[noreturn]] void ExitProgram(int status);
+// A failed read or write: restores the terminal, names what failed on standard error
+// and ends with the error number as the exit status.
+[[noreturn]] void FailAndExit(std::string_view what, std::string_view name, int errorNumber);
+
+}  // namespace console

@@ -1,0 +1,44 @@
+// Making the real console ready: the break signals, the terminal, the sound output and
+// the printer, and a last guard that gives the terminal back on an unexpected failure.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/printer_outputs.h"
+#include "console/sound_outputs.h"
+#include "console/terminal_backend.h"
+#include "console/terminal_signals.h"
+
+namespace console {
+
+namespace {
+
+[[noreturn]] void RestoreAndAbort() {
+  Backend().Restore();
+  try {
+    if (std::exception_ptr failure = std::current_exception()) std::rethrow_exception(failure);
+    std::fputs("folio: unexpected failure\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "folio: unexpected failure: %s\n", e.what());
+  } catch (...) {
+    std::fputs("folio: unexpected failure\n", stderr);
+  }
+  std::abort();
+}
+
+void RestoreAtExit() { Backend().Restore(); }
+
+}  // namespace
+
+void StartConsole() {
+  InstallTerminalSignals();
+  std::set_terminate(RestoreAndAbort);
+  std::atexit(RestoreAtExit);
+  InstallSoundOutput(OpenSoundOutput(std::getenv("FOLIO_SOUND")));
+  InstallPrinterOutput(OpenPrinterOutput(std::getenv("FOLIO_PRINTER")));
+  InstallBackend(&StartTerminal());
+}
+
+}  // namespace console

@@ -1,0 +1,44 @@
+#pragma once
+// Turns the bytes a terminal sends for key presses into PC key bytes: printable
+// characters as themselves, the controls as the PC gives them, an extended key as 0 and
+// its scan code, a typed non-ASCII character as its code page 437 byte. Knows the
+// sequences of xterm (CSI and SS3 forms, modifiers ignored), tmux and screen, rxvt and
+// the Linux console. An unknown sequence is swallowed whole.
+//
+// Time is passed in, never read: a lone Esc is told from the start of a sequence by
+// EscapeQuietMicros of quiet after the last byte, so tests decide how much time passed.
+#include "console/short_text.h"
+
+namespace console {
+
+// Where the decoder takes its bytes from: the terminal in the program, strings in tests.
+class KeyInput {
+ public:
+  virtual ~KeyInput() = default;
+  // The next byte that has arrived, or -1 when none is waiting now.
+  virtual int NextByte() = 0;
+};
+
+constexpr long long EscapeQuietMicros = 25000;
+
+struct KeyDecoder {
+  static constexpr int PendingCapacity = 24;
+  Byte pending[PendingCapacity] = {};  // an escape sequence or a UTF-8 character, unfinished
+  int pendingCount = 0;
+  long long lastByteMicros = 0;  // when the last pending byte was read
+  bool discarding = false;       // inside an overlong sequence, eating it up to its end
+};
+
+void ResetKeyDecoder(KeyDecoder& decoder);
+
+// Reads what input has now and writes the finished keys into out, whole keys only
+// (reading stops with less than 3 bytes of room; the rest stays in input). Returns the
+// number of bytes written.
+// A pending Esc or unfinished sequence is settled once nowMicros is EscapeQuietMicros
+// past its last byte: a lone Esc becomes 27, anything else is dropped.
+int DecodeKeys(KeyDecoder& decoder, KeyInput& input, long long nowMicros, Byte* out, int room);
+
+// The time at which the pending bytes will be settled, or -1 when nothing is pending.
+long long SettleDeadline(const KeyDecoder& decoder);
+
+}  // namespace console

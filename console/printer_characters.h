@@ -1,0 +1,16 @@
+#pragma once
+// Code page 437 as text for a print queue: each byte as the UTF-8 of the glyph the
+// screen shows for it, so a printer shows the characters as the screen does.
+#include "console/short_text.h"
+
+namespace console {
+
+// The longest UTF-8 sequence a byte becomes.
+constexpr int PrinterCharacterMaxBytes = 3;
+
+// Writes the UTF-8 for c into out and returns its length (1..3). The controls the
+// screen acts on (7 bell, 8 back, 10 down, 13 first column) stay as they are; 0 and 255
+// become a blank; every other code is its glyph (1 is the smiling face, 9 a circle).
+int PrinterCharacter(Byte c, char* out);
+
+}  // namespace console

@@ -1,0 +1,33 @@
+// The ways out of the program. Each one gives the terminal back first.
+#include <cstdio>
+#include <cstring>
+
+#include "console/backend.h"
+#include "console/console.h"
+#include "console/presenting.h"
+
+namespace console {
+
+volatile int breakRequested = 0;
+
+void ExitProgram(int status) {
+  PresentScreen();
+  Sound().Close();
+  Backend().Restore();
+  EndProcess(status);
+}
+
+void FailAndExit(std::string_view what, std::string_view name, int errorNumber) {
+  Backend().Restore();
+  std::fprintf(stderr, "folio: %.*s %.*s: %s\n", static_cast<int>(what.size()), what.data(),
+               static_cast<int>(name.size()), name.data(), std::strerror(errorNumber));
+  EndProcess(errorNumber > 0 && errorNumber < 255 ? errorNumber : 1);
+}
+
+void CheckBreak() {
+  if (!breakRequested) return;
+  Backend().Restore();
+  EndProcess(255);
+}
+
+}  // namespace console

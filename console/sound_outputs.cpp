@@ -1,0 +1,32 @@
+#include "console/sound_outputs.h"
+
+#include <string_view>
+
+#include "console/pulse_output.h"
+#include "console/wav_output.h"
+
+namespace console {
+
+namespace {
+
+class SilentOutput final : public SoundOutput {
+ public:
+  void Tone(long long, int) override {}
+  void Close() override {}
+};
+
+SilentOutput silence;
+
+SoundOutput* OrSilence(SoundOutput* output) { return output != nullptr ? output : &silence; }
+
+}  // namespace
+
+SoundOutput* OpenSoundOutput(const char* setting) {
+  std::string_view chosen = setting != nullptr ? setting : "auto";
+  if (chosen == "auto") return OrSilence(OpenPulseOutput(PulseWait::Briefly));
+  if (chosen == "pulse") return OrSilence(OpenPulseOutput(PulseWait::Fully));
+  if (chosen.starts_with("wav:") && chosen.size() > 4) return OpenWavOutput(setting + 4);
+  return &silence;  // "off", and anything not understood
+}
+
+}  // namespace console

@@ -1,0 +1,16 @@
+#pragma once
+// The real console: the terminal through ncursesw. The screen model is drawn on the
+// alternate screen from the top-left corner whenever the program waits; keys are read
+// as raw bytes from standard input and decoded into PC key bytes; the terminal is given
+// back as it was found on every way out.
+#include "console/backend.h"
+
+namespace console {
+
+// Takes over the terminal: a UTF-8 character type, the alternate screen, raw keys (flow
+// control and signal keys off, so Ctrl-S, Ctrl-Q, Ctrl-C and Ctrl-Z arrive as keys).
+// The signal handlers of terminal_signals.h are to be installed first. Ends the program
+// with a plain message when standard input and output are not a usable terminal.
+ConsoleBackend& StartTerminal();
+
+}  // namespace console

@@ -1,0 +1,38 @@
+#pragma once
+// Text files of the book's folder, read line by line. A line ends at CR (a LF right
+// after it belongs to the line end); byte 26 or the end of the data ends the file.
+// Reading is buffered in large blocks and scanned with memchr.
+#include <string_view>
+
+#include "console/short_text.h"
+
+namespace console {
+
+constexpr int TextFileBufferSize = 64 * 1024;
+constexpr int TextFileNameCapacity = 255;
+
+struct TextFile {
+  int descriptor = -1;
+  bool atEnd = true;                 // byte 26 or the end of the data was met
+  long long bufferStart = 0;         // file offset of buffer[0]
+  int bufferFill = 0;                // bytes valid in buffer
+  int bufferPos = 0;                 // next byte to read
+  bool pendingLineFeedSkip = false;  // a CR ended the last line at the buffer's end
+  ShortText<TextFileNameCapacity> name;  // the name last given to the file
+  Byte buffer[TextFileBufferSize];
+};
+
+// Opens (or reopens, starting over) a file of the current directory at its first line.
+// Returns 0 or an error number; never blocks and opens only regular files.
+int OpenTextFile(TextFile& file, std::string_view name);
+// Reads one line, keeps at most capacity characters and skips the rest of the line.
+// Returns the number of characters kept. At the end of the file gives an empty line.
+int ReadTextLine(TextFile& file, Byte* text, int capacity);
+template <int C>
+void ReadTextLine(TextFile& file, ShortText<C>& text) { text.length = ReadTextLine(file, text.chars, C); }
+// Reads past count lines without keeping them; stops early at the end of the file.
+void SkipTextLines(TextFile& file, long long count);
+bool AtEndOfFile(TextFile& file);
+void CloseTextFile(TextFile& file);
+
+}  // namespace console

@@ -1,0 +1,70 @@
+#include "shell/chapter_menu.h"
+
+#include "console/console.h"
+#include "shell/book_catalogue.h"
+#include "shell/open_book_file.h"
+#include "shell/program.h"
+#include "toolkit/colour_scheme.h"
+#include "toolkit/menu_selector.h"
+#include "toolkit/program_state.h"
+#include "toolkit/shadow_box.h"
+
+namespace shell {
+
+int menuTopRow = 3;
+
+namespace {
+
+constexpr int FrameLeft = 3;
+constexpr int FrameRight = 39;
+constexpr int FrameTop = 21;
+constexpr int FrameBottom = 24;
+constexpr int TitleBoxTop = 3;
+constexpr int TitleBoxHeight = 7;
+
+void DrawFrameRow(int row, console::Byte left, console::Byte right) {
+  console::MoveCursor(FrameLeft, row);
+  console::WriteChar(left);
+  for (int column = FrameLeft + 1; column < FrameRight; ++column) console::WriteChar(205);
+  console::WriteChar(right);
+}
+
+void DrawInstructionBox() {
+  DrawFrameRow(FrameTop, 201, 187);
+  for (int row = FrameTop + 1; row < FrameBottom; ++row) {
+    console::MoveCursor(FrameLeft, row);
+    console::WriteChar(186);
+    console::MoveCursor(FrameRight, row);
+    console::WriteChar(186);
+  }
+  DrawFrameRow(FrameBottom, 200, 188);
+  console::MoveCursor(5, 22);
+  console::WriteText("Use arrow keys to select chapter,");
+  console::MoveCursor(5, 23);
+  console::WriteText("  then press the [Enter] key.");
+}
+
+void DrawTitleBox() {
+  toolkit::DrawShadowBox((40 - titleBoxWidth) / 2, TitleBoxTop, titleBoxWidth, TitleBoxHeight);
+  for (int k = 1; k <= TitleLineCount; ++k) {
+    console::MoveCursor(2, k + 1);
+    console::WriteText(titleLines[k]);
+  }
+}
+
+}  // namespace
+
+void ShowChapterMenu() {
+  toolkit::UseTextColours();
+  console::ClearWindow();
+  DrawInstructionBox();
+  DrawTitleBox();
+  menuTopRow = chapterCount >= 20 ? 2 : 3;
+  toolkit::RunMenu((40 - chapterTitleWidth) / 2 + 40, menuTopRow, chapterTitleWidth, chapterCount, chapterTitles);
+  if (toolkit::menuChoice == chapterCount) QuitProgram();
+  fileIndex = toolkit::menuChoice;
+  OpenBookFile();
+  EnsureChapterFileClosed();
+}
+
+}  // namespace shell

@@ -1,0 +1,62 @@
+#include "shell/open_book_file.h"
+
+#include "console/console.h"
+#include "shell/book_catalogue.h"
+#include "shell/program.h"
+#include "toolkit/colour_scheme.h"
+#include "toolkit/program_state.h"
+#include "viewer/line_window.h"
+#include "viewer/viewer_screen.h"
+
+namespace shell {
+
+namespace {
+
+void ReportUnreadableChapter(const FileName& name) {
+  toolkit::UseTextColours();
+  console::ClearWindow();
+  console::WriteText("CANNOT READ FILE: ");
+  console::WriteLine(name);
+  console::WriteLine();
+  console::WriteLine("Perhaps it is missing or misplaced.");
+  console::WriteLine("Press any key to return to menu.");
+  console::WriteLine();
+  console::ReadKey();
+  toolkit::lastKey = toolkit::NoKey;
+  console::ClearWindow();
+}
+
+[[noreturn]] void ReportMissingConfig() {
+  console::SetWindow(1, 1, console::ScreenColumns, console::ScreenRows);
+  console::SetTextColour(15);
+  console::SetBackground(0);
+  console::ClearWindow();
+  console::WriteLine();
+  console::WriteLine("Cannot find file BOOK.CFG, which is essential.");
+  console::WriteLine("Press any key to return to DOS");
+  console::ReadKey();
+  QuitProgram();
+}
+
+}  // namespace
+
+void OpenBookFile() {
+  const FileName& name = fileNames[fileIndex];
+  const bool isConfig = name.view() == ConfigFileName;
+  // An empty name is refused by the file services, so such a chapter is reported as unreadable.
+  if (console::OpenTextFile(viewer::chapterFile, name.view()) == 0) {
+    if (isConfig) return;
+    viewer::showWhileLoading = true;
+    viewer::ViewChapter();
+    return;
+  }
+  if (isConfig) ReportMissingConfig();
+  ReportUnreadableChapter(name);
+}
+
+void EnsureChapterFileClosed() {
+  if (console::OpenTextFile(viewer::chapterFile, viewer::chapterFile.name.view()) == 0)
+    console::CloseTextFile(viewer::chapterFile);
+}
+
+}  // namespace shell

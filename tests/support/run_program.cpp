@@ -1,0 +1,24 @@
+#include "tests/support/run_program.h"
+
+#include "console/headless_backend.h"
+#include "shell/open_book_file.h"
+#include "shell/program.h"
+
+namespace testing_support {
+
+int RunProgram(std::initializer_list<KeyBurst> keys) {
+  console::headless::Start();
+  for (const KeyBurst& burst : keys) console::headless::AddKeys(burst.atMillis, burst.bytes);
+  int status = KeysRanOut;
+  try {
+    shell::RunReader();
+  } catch (const console::headless::ProgramEnded& ended) {
+    status = ended.status;
+  } catch (const console::headless::ScriptExhausted&) {
+    // A run cut short may leave a chapter open; the next test must not inherit it.
+    shell::EnsureChapterFileClosed();
+  }
+  return status;
+}
+
+}  // namespace testing_support

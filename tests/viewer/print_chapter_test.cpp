@@ -1,0 +1,295 @@
+// Printing a chapter on the headless console: the question box, the exact bytes sent for
+// Y and y, the answers that abort (an extended key leaving its second byte waiting), the
+// sounds, the page and the line window after printing, and a printer that fails being
+// reported in a box and survived.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless_backend.h"
+#include "console/screen_model.h"
+#include "shell/program.h"
+#include "tests/shell/book_config_text.h"
+#include "tests/support/screen_text.h"
+#include "tests/viewer/chapter_fixture.h"
+#include "toolkit/colour_scheme.h"
+#include "toolkit/program_state.h"
+#include "viewer/line_window.h"
+#include "viewer/print_chapter.h"
+#include "viewer/viewer_screen.h"
+
+namespace {
+
+using namespace viewer_testing;
+using testing_support::ScreenDump;
+using testing_support::TrimmedRow;
+
+const std::vector<std::string> Question = {
+    "You have selected the Print option (<P>.",
+    "Do you want a paper copy?",
+    "If printer is ready, on line and has enough paper,",
+    "press <Y>. Press <N> to abort.",
+};
+
+// Rows 1..25 of the screen as it stood.
+using Screen = std::vector<std::string>;
+Screen TakeScreen() {
+  Screen rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(console::RowText(row));
+  return rows;
+}
+
+// A text stands centred on a screen row of the box: its text area is columns 12..71, and
+// lines are centred in its first 59 columns so that the cursor never wraps.
+std::string CentredProblem(const std::string& row, const std::string& text) {
+  size_t at = row.find(text);
+  if (at == std::string::npos) return "\"" + text + "\" is not on the row \"" + row + "\"";
+  int left = static_cast<int>(at) + 1 - 12;
+  int right = 70 - (static_cast<int>(at) + static_cast<int>(text.size()));
+  if (left < 0 || right < 0 || left - right > 1 || right - left > 1)
+    return "\"" + text + "\" is not centred in columns 12..70";
+  return {};
+}
+
+bool ShowsQuestion(const Screen& screen) { return screen[5].find(Question[0]) != std::string::npos; }
+
+bool FallingSweepHeardAfter(long long millis) {
+  for (const console::headless::ToneEvent& tone : console::headless::Tones())
+    if (tone.atMillis >= millis && tone.hertz == 6000) return true;
+  return false;
+}
+
+bool ToneAfter(long long millis) {
+  for (const console::headless::ToneEvent& tone : console::headless::Tones())
+    if (tone.atMillis >= millis && tone.hertz != 0) return true;
+  return false;
+}
+
+class Printing : public ::testing::Test {
+ protected:
+  void SetUp() override { Restart(); }
+  void TearDown() override {
+    console::CloseTextFile(viewer::chapterFile);
+    watch.reset();
+  }
+
+  // Fresh state, with the screen and the reading checks noted at every key read.
+  void Restart() {
+    watch.reset();
+    StartProgram();
+    watch = std::make_unique<WatchingBackend>();
+    screens.clear();
+    problems.clear();
+    watch->beforeKey = [this] {
+      screens.push_back(TakeScreen());
+      problems.push_back(ReadingProblems(chapterLines));
+    };
+  }
+
+  // Opens the chapter and calls PrintChapter with the answer waiting; the page shows the
+  // first lines, as the viewer would have left it.
+  void PrintWithAnswer(std::string_view bytes, std::string_view answer) {
+    OpenChapter(folder, bytes);
+    viewer::LoadChapterStart();
+    viewer::current = viewer::lastLine < 24 ? viewer::lastLine : 24;
+    viewer::DrawPage();
+    console::headless::ClearTones();
+    answerAt = console::headless::NowMillis() + 1000;
+    console::headless::AddKeys(answerAt, answer);
+    viewer::PrintChapter();
+  }
+
+  // Reads a numbered chapter in the viewer with the commands, then Esc.
+  void Read(long long lines, std::vector<std::string> commands) {
+    chapterLines = lines;
+    OpenNumberedChapter(folder, lines);
+    commands.emplace_back(Esc);
+    ScriptCommands(commands);
+    viewer::ViewChapter();
+  }
+
+  testing_support::BookFolder folder;
+  std::unique_ptr<WatchingBackend> watch;
+  std::vector<Screen> screens;
+  std::vector<std::string> problems;
+  long long chapterLines = 0;
+  long long answerAt = 0;
+};
+
+std::vector<std::string> Repeated(std::string_view key, int times) { return Repeat(key, times); }
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST_F(Printing, TheQuestionBoxAsksInItsPlace) {
+  PrintWithAnswer("one\r\n", "n");
+  ASSERT_EQ(screens.size(), 1u);
+  const Screen& box = screens[0];
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(CentredProblem(box[5 + k], Question[k]), "") << box[5 + k];
+  EXPECT_EQ(box[4][9], '\xC9');   // frame corners at columns 10 and 73, rows 5 and 10
+  EXPECT_EQ(box[4][72], '\xBB');
+  EXPECT_EQ(box[9][9], '\xC8');
+  EXPECT_EQ(box[9][72], '\xBC');
+  EXPECT_EQ(box[0].find_first_not_of(' '), std::string::npos) << "the page was cleared";
+  EXPECT_EQ(box[24].substr(0, 40), std::string(StatusText).substr(0, 40)) << "row 25 is left alone";
+}
+
+TEST_F(Printing, YesSendsEachLineCutTo70AndEndedByCrLf) {
+  const std::string long75(75, 'L');
+  const std::string pc = "\xC9\xCD\xBB caf\x82 \t tab";  // code page 437 bytes as they stand
+  const std::string chapter = long75 + "\r\n" + "\r\n" + pc + "\r\n" + "last without end";
+  const std::string expected = long75.substr(0, 70) + "\r\n" + "\r\n" + pc + "\r\n" + "last without end\r\n";
+  for (std::string_view answer : {"Y", "y"}) {
+    SCOPED_TRACE(answer);
+    Restart();
+    PrintWithAnswer(chapter, answer);
+    EXPECT_EQ(console::headless::PrinterBytes(), expected);
+    EXPECT_EQ(console::headless::PrinterJobs(), 1);
+    EXPECT_EQ(toolkit::lastKey, 'Y');
+    EXPECT_FALSE(ToneAfter(answerAt)) << "no sound after printing";
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(TrimmedRow(row), "") << "the page is left blank";
+    int x1, y1, x2, y2;
+    console::WindowBounds(x1, y1, x2, y2);
+    EXPECT_EQ(y2, 24);
+  }
+}
+
+TEST_F(Printing, AnEmptyChapterSendsNothing) {
+  PrintWithAnswer("", "Y");
+  EXPECT_EQ(console::headless::PrinterBytes(), "");
+  EXPECT_EQ(console::headless::PrinterJobs(), 1);
+}
+
+TEST_F(Printing, OtherAnswersAbortWithTheFallingSweep) {
+  struct Case {
+    std::string answer;
+    console::Byte lastKey;
+    bool secondByteWaits;
+  };
+  for (const Case& c : std::vector<Case>{{"N", 'N', false}, {"n", 'N', false}, {"\x1b", 27, false},
+                                         {"\r", 13, false}, {std::string(Down), 0, true}}) {
+    SCOPED_TRACE(testing::PrintToString(c.answer));
+    Restart();
+    PrintWithAnswer("one\r\ntwo\r\n", c.answer);
+    EXPECT_EQ(console::headless::PrinterBytes(), "");
+    EXPECT_EQ(console::headless::PrinterJobs(), 0);
+    EXPECT_EQ(toolkit::lastKey, c.lastKey);
+    EXPECT_TRUE(FallingSweepHeardAfter(answerAt));
+    ASSERT_EQ(console::KeyWaiting(), c.secondByteWaits);
+    if (c.secondByteWaits) {
+      EXPECT_EQ(console::ReadKey(), 'P');
+    }
+    EXPECT_EQ(TrimmedRow(6), "") << "the box is gone";
+  }
+}
+
+TEST_F(Printing, KeysTypedWithTheAnswerStayWaitingForTheViewer) {
+  PrintWithAnswer("one\r\n", "YG");
+  EXPECT_EQ(console::headless::PrinterBytes(), "one\r\n");
+  ASSERT_TRUE(console::KeyWaiting());
+  EXPECT_EQ(console::ReadKey(), 'G');
+}
+
+TEST_F(Printing, DownAsTheAnswerBringsTheBoxBackInTheViewer) {
+  Read(100, {"p", std::string(Down), "n"});
+  // Waits for keys: P, the answer Down, the answer n, Esc. The P left by the Down was
+  // read without a wait, and brought the box back.
+  ASSERT_EQ(screens.size(), 4u);
+  EXPECT_FALSE(ShowsQuestion(screens[0]));
+  EXPECT_TRUE(ShowsQuestion(screens[1]));
+  EXPECT_TRUE(ShowsQuestion(screens[2]));
+  EXPECT_EQ(problems[3], "");
+  EXPECT_EQ(viewer::current, 24) << "the P acted as print, not as Down";
+  EXPECT_EQ(console::headless::PrinterJobs(), 0);
+}
+
+TEST_F(Printing, ThePageAndTheWindowAreRightAfterPrinting) {
+  // Printing from the first window (lines 1..400) and from one further on (301..700),
+  // each time reading forward past slot 375 afterwards, which reads on from the file.
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;
+    int downsAfter;
+  };
+  for (const Case& c : {Case{"first window", Repeated(PageDown, 10), 130},
+                        Case{"middle window", Joined({Repeated(PageDown, 15), Repeated(Down, 7)}), 310}}) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    Read(1000, Joined({c.before, {"P", "Y"}, Repeated(Down, c.downsAfter)}));
+    for (size_t k = 0; k < problems.size(); ++k) {
+      if (ShowsQuestion(screens[k])) continue;
+      EXPECT_EQ(problems[k], "") << "before key " << k;
+    }
+    EXPECT_EQ(console::headless::PrinterBytes(), testing_support::NumberedLines("line", 1000));
+    EXPECT_EQ(console::headless::PrinterJobs(), 1);
+  }
+}
+
+TEST_F(Printing, AFailingPrinterIsReportedAndTheReadingGoesOn) {
+  struct Case {
+    const char* reason;
+    int afterWrites;
+    std::vector<std::string> rows;  // the report's rows, screen rows 6..10
+  };
+  const char* longReason =
+      "The print queue \"office\" did not take the job: The printer is not accepting jobs at the moment.";
+  for (const Case& c : std::vector<Case>{
+           {"The printer is out of paper.", 0,
+            {"The chapter was not printed:", "The printer is out of paper.", "", "",
+             "Press any key to go back to the page."}},
+           {longReason, 7,
+            {"The chapter was not printed:", "The print queue \"office\" did not take the job: The printer",
+             "is not accepting jobs at the moment.", "", "Press any key to go back to the page."}}}) {
+    SCOPED_TRACE(c.reason);
+    Restart();
+    console::headless::FailPrinter(c.reason, c.afterWrites);
+    Read(100, {"P", "Y" + std::string(Down), "x", std::string(Down)});
+    // Key reads: P, Y (the Down typed with it is thrown away), the key that closes the
+    // report, Down, Esc.
+    ASSERT_EQ(screens.size(), 5u) << ScreenDump();
+    const Screen& report = screens[2];
+    for (size_t k = 0; k < c.rows.size(); ++k) {
+      if (c.rows[k].empty()) {
+        EXPECT_EQ(report[5 + k].substr(11, 60), std::string(60, ' '));
+      } else {
+        EXPECT_EQ(CentredProblem(report[5 + k], c.rows[k]), "");
+      }
+    }
+    EXPECT_EQ(problems[3], "") << "the page is back";
+    EXPECT_EQ(problems[4], "");
+    EXPECT_EQ(viewer::current, 25) << "reading went on";
+    EXPECT_EQ(console::headless::PrinterBytes(), "") << "a failed job leaves nothing printed";
+  }
+}
+
+TEST_F(Printing, AFailingPrinterLeavesTheExitStatusAlone) {
+  testing_support::BookLayout layout;
+  layout.chapters = {"First"};
+  layout.fileNames = {"first.txt"};
+  folder.Write("book.cfg", testing_support::ConfigText(layout));
+  folder.Write("first.txt", testing_support::NumberedLines("first", 50));
+  watch.reset();
+  console::headless::Start();
+  console::headless::FailPrinter("The printer is switched off.");
+  // Into the chapter, print (fails), close the report, back to the menu, QUIT.
+  console::headless::AddKeys(0, "\r");
+  console::headless::AddKeys(1000, "PY");
+  console::headless::AddKeys(2000, "x");
+  console::headless::AddKeys(3000, "\x1b");
+  console::headless::AddKeys(4000, std::string(Down) + "\r");
+  int status = -1;
+  try {
+    shell::RunReader();
+  } catch (const console::headless::ProgramEnded& ended) {
+    status = ended.status;
+  }
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "toolkit/menu_selector.h"
+
+#include "console/console.h"
+#include "toolkit/colour_scheme.h"
+#include "toolkit/program_state.h"
+#include "toolkit/shadow_box.h"
+#include "toolkit/sound_cues.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr console::Byte Enter = 13;
+constexpr console::Byte Escape = 27;
+constexpr console::Byte ExtendedKey = 0;
+constexpr console::Byte UpScan = 72;
+constexpr console::Byte DownScan = 80;
+constexpr console::Byte MarkerCell = 0;
+
+}  // namespace
+
+void RunMenu(int x, int y, int w, int n, const MenuEntry* entries) {
+  lastKey = NoKey;
+  DrawShadowBox(x, y, w, n);
+  DrawMenuItems(n, entries);
+  while (lastKey != Enter) {
+    lastKey = console::UpperCase(console::ReadKey());
+    if (lastKey == Escape) {
+      lastKey = Enter;
+      menuChoice = static_cast<int16_t>(n);
+    }
+    if (lastKey == ExtendedKey) {
+      // The scan code goes through UpperCase as well, so 104 and 112 act as Up and Down.
+      lastKey = console::UpperCase(console::ReadKey());
+      if (lastKey == UpScan) --menuChoice;
+      if (lastKey == DownScan) ++menuChoice;
+      if (menuChoice > n) menuChoice = 1;
+      if (menuChoice < 1) menuChoice = static_cast<int16_t>(n);
+    }
+    KeyClick();
+    DrawMenuItems(n, entries);
+  }
+  console::SetWindow(1, 1, console::ScreenColumns, console::ScreenRows);
+  console::SetTextColour(textFore);
+  console::SetBackground(textBack);
+}
+
+void DrawMenuItems(int n, const MenuEntry* entries) {
+  UseStatusColours();
+  for (int k = 1; k <= n; ++k) {
+    if (k == menuChoice) UseHighlightColours();
+    console::MoveCursor(1, k);
+    console::WriteText(entries[k]);
+    UseStatusColours();
+  }
+  // The selected entry's leading blank becomes a blank marker cell carrying the cursor.
+  console::SetTextColour(statusFore);
+  console::SetBackground(statusFore);
+  console::MoveCursor(1, menuChoice);
+  console::WriteChar(MarkerCell);
+  console::MoveCursor(1, menuChoice);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,28 @@
+#include "toolkit/program_state.h"
+
+#include "console/console.h"
+#include "toolkit/colour_scheme.h"
+
+namespace toolkit {
+
+console::Byte lastKey = NoKey;
+bool soundOn = true;
+int16_t menuChoice = 1;
+console::ShortText<70> workLine;
+
+void DiscardWaitingKeys() {
+  while (console::KeyWaiting()) lastKey = console::ReadKey();
+}
+
+void SetToolkitStartValues() {
+  textFore = 15;
+  textBack = 1;
+  statusFore = 0;
+  statusBack = 11;
+  frameFore = 10;
+  soundOn = true;
+  menuChoice = 1;
+  lastKey = NoKey;
+}
+
+}  // namespace toolkit
