@@ -1,6 +1,5 @@
 #include "console/pulse_output.h"
 
-#include <pulse/simple.h>
 #include <time.h>
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "console/pulse_library.h"
 #include "console/square_wave.h"
 
 namespace console {
@@ -121,7 +121,7 @@ class PulseOutput final : public SoundOutput {
     return link.load() == Link::Silent;
   }
 
-  static pa_simple* Connect() {
+  static pa_simple* Connect(const PulseLibrary& pulse) {
     pa_sample_spec format{};
     format.format = PA_SAMPLE_S16LE;
     format.rate = SampleRate;
@@ -135,17 +135,18 @@ class PulseOutput final : public SoundOutput {
     buffer.minreq = static_cast<uint32_t>(-1);
     buffer.fragsize = static_cast<uint32_t>(-1);
     int error = 0;
-    return pa_simple_new(nullptr, "FOLIOVANTERIUM", PA_STREAM_PLAYBACK, nullptr, "speaker", &format, nullptr, &buffer,
-                         &error);
+    return pulse.simpleNew(nullptr, "FOLIOVANTERIUM", PA_STREAM_PLAYBACK, nullptr, "speaker", &format, nullptr, &buffer,
+                           &error);
   }
 
   void Run() {
     long long began = MonotonicMicros();
-    pa_simple* stream = Connect();
+    const PulseLibrary* pulse = LoadPulseLibrary();
+    pa_simple* stream = pulse != nullptr ? Connect(*pulse) : nullptr;
     Link expected = Link::Connecting;
     bool tooLate = wait == PulseWait::Briefly && MonotonicMicros() - began > BriefAnswerMicros;
-    if (stream != nullptr && !tooLate && link.compare_exchange_strong(expected, Link::Playing)) Play(stream);
-    if (stream != nullptr) pa_simple_free(stream);
+    if (stream != nullptr && !tooLate && link.compare_exchange_strong(expected, Link::Playing)) Play(*pulse, stream);
+    if (stream != nullptr) pulse->simpleFree(stream);
     link = Link::Silent;
     {
       std::lock_guard<std::mutex> hold(mutex);
@@ -156,7 +157,7 @@ class PulseOutput final : public SoundOutput {
   }
 
   // Plays each burst of changes as it comes, until closing; gives up on a write error.
-  void Play(pa_simple* stream) {
+  void Play(const PulseLibrary& pulse, pa_simple* stream) {
     for (;;) {
       long long origin = 0;
       {
@@ -170,10 +171,10 @@ class PulseOutput final : public SoundOutput {
         }
         origin = ring[head].atMicros;
       }
-      if (!PlayBurst(stream, origin)) return;
+      if (!PlayBurst(pulse, stream, origin)) return;
     }
     int error = 0;
-    pa_simple_drain(stream, &error);
+    pulse.simpleDrain(stream, &error);
   }
 
   void Drop() {
@@ -196,12 +197,12 @@ class PulseOutput final : public SoundOutput {
   }
 
   // Writes the wave up to sample until; a change that came late sounds at once.
-  bool RenderUpTo(pa_simple* stream, SquareWave& wave, long long& written, long long until) {
+  bool RenderUpTo(const PulseLibrary& pulse, pa_simple* stream, SquareWave& wave, long long& written, long long until) {
     while (written < until) {
       int chunk = until - written < ChunkSamples ? static_cast<int>(until - written) : ChunkSamples;
       RenderSquareWave(wave, samples, chunk);
       int error = 0;
-      if (pa_simple_write(stream, samples, sizeof samples[0] * chunk, &error) < 0) return false;
+      if (pulse.simpleWrite(stream, samples, sizeof samples[0] * chunk, &error) < 0) return false;
       written += chunk;
     }
     return true;
@@ -210,7 +211,7 @@ class PulseOutput final : public SoundOutput {
   // One burst: the changes from origin on, each at its offset from origin, rendered as
   // the time passes so that no later change can come for a sample already written. The
   // burst ends with a tail of silence long enough to start the stream and play it out.
-  bool PlayBurst(pa_simple* stream, long long origin) {
+  bool PlayBurst(const PulseLibrary& pulse, pa_simple* stream, long long origin) {
     SquareWave wave;
     long long written = 0;
     long long lastChange = origin;
@@ -220,14 +221,14 @@ class PulseOutput final : public SoundOutput {
       long long settled = ending ? LLONG_MAX : now - SettleMicros;
       ToneStamp stamp{};
       while (Take(stamp, settled)) {
-        if (!RenderUpTo(stream, wave, written, SampleAtOffset(stamp.atMicros - origin))) return false;
+        if (!RenderUpTo(pulse, stream, wave, written, SampleAtOffset(stamp.atMicros - origin))) return false;
         SetTone(wave, stamp.hertz);
         lastChange = stamp.atMicros;
       }
       if (ending) SetTone(wave, 0);
       if (wave.hertz == 0 && (ending || settled >= lastChange + TailMicros))
-        return RenderUpTo(stream, wave, written, SampleAtOffset(lastChange + TailMicros - origin));
-      if (!RenderUpTo(stream, wave, written, SampleAtOffset(settled - origin))) return false;
+        return RenderUpTo(pulse, stream, wave, written, SampleAtOffset(lastChange + TailMicros - origin));
+      if (!RenderUpTo(pulse, stream, wave, written, SampleAtOffset(settled - origin))) return false;
       std::unique_lock<std::mutex> hold(mutex);
       wake.wait_for(hold, std::chrono::microseconds(StepMicros), [this] { return closing; });
     }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/pulse_library.h"
 #include "console/pulse_output.h"
 #include "console/wav_output.h"
 
@@ -23,7 +24,7 @@ SoundOutput* OrSilence(SoundOutput* output) { return output != nullptr ? output 
 
 SoundOutput* OpenSoundOutput(const char* setting) {
   std::string_view chosen = setting != nullptr ? setting : "auto";
-  if (chosen == "auto") return OrSilence(OpenPulseOutput(PulseWait::Briefly));
+  if (chosen == "auto") return PulseServerMayBeThere() ? OrSilence(OpenPulseOutput(PulseWait::Briefly)) : &silence;
   if (chosen == "pulse") return OrSilence(OpenPulseOutput(PulseWait::Fully));
   if (chosen.starts_with("wav:") && chosen.size() > 4) return OpenWavOutput(setting + 4);
   return &silence;  // "off", and anything not understood
