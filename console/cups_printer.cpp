@@ -1,6 +1,5 @@
 #include "console/cups_printer.h"
 
-#include <cups/cups.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -8,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/cups_library.h"
 #include "console/printer_characters.h"
 
 namespace console {
@@ -31,24 +31,32 @@ constexpr const char* JobTitle = "FOLIOVANTERIUM chapter";
   SetText(fault, text);
 }
 
+const CupsLibrary* cupsLibrary = nullptr;
+
+// The library's entry points; only used once StartJob has loaded it.
+const CupsLibrary& Cups() { return *cupsLibrary; }
+
 // Ends a wait that has run out: the request fails instead of waiting on.
 int GiveUp(http_t*, void*) { return 0; }
 
 // A connection to the service on which every wait, for an answer or for room to send,
 // ends after answerMillis. The requests below are made by hand on it: libcups's own
-// helpers for queues and jobs open connections of their own, which wait for ever.
+// helpers for finding queues and making jobs were seen to wait for minutes on a
+// service that takes the connection and never answers, whatever timeout it was given.
 http_t* ConnectToService(int answerMillis) {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, answerMillis,
-                              nullptr);
-  if (http != nullptr) httpSetTimeout(http, answerMillis / 1000.0, GiveUp, nullptr);
+  http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, answerMillis, nullptr);
+  if (http != nullptr) Cups().httpSetTimeout(http, answerMillis / 1000.0, GiveUp, nullptr);
   return http;
 }
 
-bool Answered(ipp_t* response) { return response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+bool Answered(ipp_t* response) {
+  return response != nullptr && Cups().ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
 
-// One job per print command: the job is created when printing starts, its document is
-// streamed through a fixed buffer as the lines come, and the job is handed over for
-// printing when the document ends.
+// One job per print command: the service and the queue are found when printing starts,
+// the job is made when the first buffer of its document is full (or at its end), the
+// document is streamed through that fixed buffer as the lines come, and the job is
+// handed over for printing when the document ends.
 class CupsPrinter final : public PrinterOutput {
  public:
   char chosenQueue[QueueNameCapacity] = {};  // empty for the default queue
@@ -57,12 +65,17 @@ class CupsPrinter final : public PrinterOutput {
   bool StartJob(PrinterFault& fault) override {
     fill = 0;
     jobId = 0;
-    http = ConnectToService(answerMillis);
-    if (http == nullptr) {
-      SetFault(fault, "The print service is not running: nothing answers at %s.", cupsServer());
+    cupsLibrary = LoadCupsLibrary();
+    if (cupsLibrary == nullptr) {
+      SetFault(fault, "The printing library libcups.so.2 is not installed.");
       return false;
     }
-    return FindQueue(fault) && CreateJob(fault) && StartDocument(fault);
+    http = ConnectToService(answerMillis);
+    if (http == nullptr) {
+      SetFault(fault, "The print service is not running: nothing answers at %s.", Cups().cupsServer());
+      return false;
+    }
+    return FindQueue(fault);
   }
 
   bool Write(std::string_view bytes, PrinterFault& fault) override {
@@ -73,13 +86,16 @@ class CupsPrinter final : public PrinterOutput {
     return true;
   }
 
+  // A job with nothing in it was never made: an empty chapter sends nothing.
   bool FinishJob(PrinterFault& fault) override {
     if (!Flush(fault)) return false;
-    ipp_t* response = cupsGetResponse(http, resource);
-    bool taken = Answered(response);
-    ippDelete(response);
-    if (!taken) return Refused(fault);
-    httpClose(http);
+    if (jobId != 0) {
+      ipp_t* response = Cups().cupsGetResponse(http, resource);
+      bool taken = Answered(response);
+      Cups().ippDelete(response);
+      if (!taken) return Refused(fault);
+    }
+    Cups().httpClose(http);
     http = nullptr;
     jobId = 0;
     return true;
@@ -88,13 +104,13 @@ class CupsPrinter final : public PrinterOutput {
   // A job left half sent is cancelled on a fresh connection, the old one being in the
   // middle of its document, and the cancel is given only a short wait.
   void AbandonJob() override {
-    if (http != nullptr) httpClose(http);
+    if (http != nullptr) Cups().httpClose(http);
     http = nullptr;
     if (jobId == 0) return;
     if (http_t* cancel = ConnectToService(CancelWaitMillis)) {
       ipp_t* request = JobRequest(IPP_OP_CANCEL_JOB);
-      ippDelete(cupsDoRequest(cancel, request, resource));
-      httpClose(cancel);
+      Cups().ippDelete(Cups().cupsDoRequest(cancel, request, resource));
+      Cups().httpClose(cancel);
     }
     jobId = 0;
   }
@@ -116,14 +132,14 @@ class CupsPrinter final : public PrinterOutput {
       SetQueue(name);
       return true;
     }
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    ipp_t* response = cupsDoRequest(http, request, "/");
-    ipp_attribute_t* found = Answered(response) ? ippFindAttribute(response, "printer-name", IPP_TAG_NAME) : nullptr;
-    if (found != nullptr) SetQueue(ippGetString(found, 0, nullptr));
-    ippDelete(response);
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    ipp_t* response = Cups().cupsDoRequest(http, request, "/");
+    ipp_attribute_t* found = Answered(response) ? Cups().ippFindAttribute(response, "printer-name", IPP_TAG_NAME) : nullptr;
+    if (found != nullptr) SetQueue(Cups().ippGetString(found, 0, nullptr));
+    Cups().ippDelete(response);
     if (found != nullptr) return true;
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || response != nullptr)
+    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || response != nullptr)
       SetFault(fault, "No default print queue is set up.");
     else
       NoAnswer(fault);
@@ -133,28 +149,28 @@ class CupsPrinter final : public PrinterOutput {
   void SetQueue(const char* name) {
     std::snprintf(queue, sizeof queue, "%s", name);
     std::snprintf(resource, sizeof resource, "/printers/%s", queue);
-    httpAssembleURIf(HTTP_URI_CODING_ALL, queueUri, sizeof queueUri, "ipp", nullptr, "localhost", ippPort(),
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, queueUri, sizeof queueUri, "ipp", nullptr, "localhost", Cups().ippPort(),
                      "/printers/%s", queue);
   }
 
   ipp_t* JobRequest(ipp_op_t operation) {
-    ipp_t* request = ippNewRequest(operation);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri);
-    if (jobId != 0) ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* request = Cups().ippNewRequest(operation);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, queueUri);
+    if (jobId != 0) Cups().ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
     return request;
   }
 
   bool CreateJob(PrinterFault& fault) {
     ipp_t* request = JobRequest(IPP_OP_CREATE_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, JobTitle);
-    ipp_t* response = cupsDoRequest(http, request, resource);
-    ipp_attribute_t* id = Answered(response) ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
-    if (id != nullptr) jobId = ippGetInteger(id, 0);
-    ippDelete(response);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, JobTitle);
+    ipp_t* response = Cups().cupsDoRequest(http, request, resource);
+    ipp_attribute_t* id = Answered(response) ? Cups().ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr;
+    if (id != nullptr) jobId = Cups().ippGetInteger(id, 0);
+    Cups().ippDelete(response);
     if (jobId != 0) return true;
     if (response == nullptr) return NoAnswer(fault);
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+    if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
       SetFault(fault, "There is no print queue \"%s\".", queue);
       return false;
     }
@@ -164,16 +180,19 @@ class CupsPrinter final : public PrinterOutput {
   // The document goes as plain UTF-8 text, the last of the job.
   bool StartDocument(PrinterFault& fault) {
     ipp_t* request = JobRequest(IPP_OP_SEND_DOCUMENT);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_TEXT);
-    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
-    http_status_t status = cupsSendRequest(http, request, resource, CUPS_LENGTH_VARIABLE);
-    ippDelete(request);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_TEXT);
+    Cups().ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    http_status_t status = Cups().cupsSendRequest(http, request, resource, CUPS_LENGTH_VARIABLE);
+    Cups().ippDelete(request);
     return status == HTTP_STATUS_CONTINUE || Refused(fault);
   }
 
+  // The job is made when its first bytes go out.
   bool Flush(PrinterFault& fault) {
-    if (fill > 0 && cupsWriteRequestData(http, buffer, static_cast<size_t>(fill)) != HTTP_STATUS_CONTINUE) {
-      SetFault(fault, "Sending the job to the print queue \"%s\" failed: %s.", queue, cupsLastErrorString());
+    if (fill == 0) return true;
+    if (jobId == 0 && !(CreateJob(fault) && StartDocument(fault))) return false;
+    if (Cups().cupsWriteRequestData(http, buffer, static_cast<size_t>(fill)) != HTTP_STATUS_CONTINUE) {
+      SetFault(fault, "Sending the job to the print queue \"%s\" failed: %s.", queue, Cups().cupsLastErrorString());
       return false;
     }
     fill = 0;
@@ -182,17 +201,16 @@ class CupsPrinter final : public PrinterOutput {
 
   // A wait that ran out leaves no error text of its own in libcups, only in the connection.
   bool NoAnswer(PrinterFault& fault) {
-    int error = httpError(http);
+    int error = Cups().httpError(http);
     if (error == 0 || error == ETIMEDOUT || error == EAGAIN)
-      SetFault(fault, "The print service at %s did not answer within %d s.", cupsServer(),
-               (answerMillis + 999) / 1000);
+      SetFault(fault, "The print service at %s did not answer within %d s.", Cups().cupsServer(), (answerMillis + 999) / 1000);
     else
-      SetFault(fault, "The print service at %s stopped answering: %s.", cupsServer(), std::strerror(error));
+      SetFault(fault, "The print service at %s stopped answering: %s.", Cups().cupsServer(), std::strerror(error));
     return false;
   }
 
   bool Refused(PrinterFault& fault) {
-    SetFault(fault, "The print queue \"%s\" did not take the job: %s.", queue, cupsLastErrorString());
+    SetFault(fault, "The print queue \"%s\" did not take the job: %s.", queue, Cups().cupsLastErrorString());
     return false;
   }
 };

@@ -190,8 +190,8 @@ void ContinueEscape(KeyDecoder& d, Byte b, Output& out) {
   }
   if (IsParameterOrIntermediate(b)) return;
   if (IsFinalByte(b)) {
-    ClearPending(d);
     EmitCsiKey(p + 2, n - 3, b, out);
+    ClearPending(d);
     return;
   }
   AbandonSequence(d, b, out);

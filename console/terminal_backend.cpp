@@ -15,9 +15,9 @@
 
 #include "console/key_decoder.h"
 #include "console/screen_model.h"
+#include "console/terminal_colours.h"
 #include "console/terminal_screen.h"
 #include "console/terminal_signals.h"
-#include "console/terminal_colours.h"
 
 namespace console {
 
