@@ -4,6 +4,7 @@ SANITIZE   ?= build-sanitize
 BENCH      ?= build-bench
 FUZZ       ?= build-fuzz
 FUZZ_SECONDS ?= 20
+TEST_FUZZ_SECONDS ?= 15
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 JOBS       ?= $(shell nproc)
@@ -23,9 +24,11 @@ build: deps
 run: build
 	cd book && ../$(BUILD)/folio
 
-# Every test in the normal build, then the headless tests again under ASan and UBSan.
+# Every test in the normal build, a short run of each fuzzer, and the headless tests
+# again under ASan and UBSan.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 	$(MAKE) --no-print-directory test-sanitize
 
 test-sanitize: deps
