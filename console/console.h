@@ -31,6 +31,11 @@ void WriteText(std::string_view text);
 void WriteLine(std::string_view text = {});
 template <int C>
 void WriteText(const ShortText<C>& text) { WriteText(text.view()); }
+// Writes every byte as its glyph, the control codes too, so that text read from a book
+// (a title with a stray line feed) cannot move the cursor out of the field it fills.
+void WriteGlyphs(std::string_view text);
+template <int C>
+void WriteGlyphs(const ShortText<C>& text) { WriteGlyphs(text.view()); }
 template <int C>
 void WriteLine(const ShortText<C>& text) { WriteLine(text.view()); }
 

@@ -24,6 +24,15 @@ void LineFeed() {
     ScrollWindowUp();
 }
 
+void PutGlyph(Byte c) {
+  ScreenModel& s = screen;
+  s.cells[s.cursorRow - 1][s.cursorColumn - 1] = ScreenCell{c, s.attribute};
+  if (++s.cursorColumn > s.windowRight) {
+    s.cursorColumn = s.windowLeft;
+    LineFeed();
+  }
+}
+
 void PutChar(Byte c) {
   ScreenModel& s = screen;
   switch (c) {
@@ -39,11 +48,7 @@ void PutChar(Byte c) {
       s.cursorColumn = s.windowLeft;
       return;
     default:
-      s.cells[s.cursorRow - 1][s.cursorColumn - 1] = ScreenCell{c, s.attribute};
-      if (++s.cursorColumn > s.windowRight) {
-        s.cursorColumn = s.windowLeft;
-        LineFeed();
-      }
+      PutGlyph(c);
   }
 }
 
@@ -106,6 +111,11 @@ void WriteChar(Byte c) {
 void WriteText(std::string_view text) {
   CheckBreak();
   for (char c : text) PutChar(static_cast<Byte>(c));
+}
+
+void WriteGlyphs(std::string_view text) {
+  CheckBreak();
+  for (char c : text) PutGlyph(static_cast<Byte>(c));
 }
 
 void WriteLine(std::string_view text) {

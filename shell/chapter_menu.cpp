@@ -48,7 +48,7 @@ void DrawTitleBox() {
   toolkit::DrawShadowBox((40 - titleBoxWidth) / 2, TitleBoxTop, titleBoxWidth, TitleBoxHeight);
   for (int k = 1; k <= TitleLineCount; ++k) {
     console::MoveCursor(2, k + 1);
-    console::WriteText(titleLines[k]);
+    console::WriteGlyphs(titleLines[k]);
   }
 }
 

@@ -50,7 +50,7 @@ void DrawMenuItems(int n, const MenuEntry* entries) {
   for (int k = 1; k <= n; ++k) {
     if (k == menuChoice) UseHighlightColours();
     console::MoveCursor(1, k);
-    console::WriteText(entries[k]);
+    console::WriteGlyphs(entries[k]);
     UseStatusColours();
   }
   // The selected entry's leading blank becomes a blank marker cell carrying the cursor.

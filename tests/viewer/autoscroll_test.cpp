@@ -1,6 +1,8 @@
 // Autoscroll on the virtual clock: the nine speeds, a digit changing the speed within a
 // pause, any other key stopping it, scrolling past the chapter's end, the window moving
 // on at slot 375 without a jump in the page, and an empty chapter.
+#include "viewer/autoscroll.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/program_state.h"
-#include "viewer/autoscroll.h"
 #include "viewer/line_window.h"
 #include "viewer/viewer_screen.h"
 
@@ -154,7 +155,9 @@ TEST_F(AutoScrolling, WithoutSoundALineWaitsTenPausesOnly) {
 TEST_F(AutoScrolling, ADigitDuringAPauseChangesTheSpeed) {
   // Speed 1: pauses end at start + 23 + 500 k. The new digit is noticed at 1523, the
   // next line comes at once, and later lines every 10 x 30 + 23 ms.
-  for (std::string_view digit : {"5"sv, "\0" "5"sv}) {
+  for (std::string_view digit : {"5"sv,
+                                 "\0"
+                                 "5"sv}) {
     SCOPED_TRACE(digit.size() == 1 ? "the digit 5" : "an extended key with scan code 53");
     StartProgram();
     OpenAt(1000, 24);

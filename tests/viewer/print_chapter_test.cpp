@@ -2,6 +2,8 @@
 // Y and y, the answers that abort (an extended key leaving its second byte waiting), the
 // sounds, the page and the line window after printing, and a printer that fails being
 // reported in a box and survived.
+#include "viewer/print_chapter.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,7 +20,6 @@
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "viewer/line_window.h"
-#include "viewer/print_chapter.h"
 #include "viewer/viewer_screen.h"
 
 namespace {
@@ -132,7 +133,7 @@ TEST_F(Printing, TheQuestionBoxAsksInItsPlace) {
   ASSERT_EQ(screens.size(), 1u);
   const Screen& box = screens[0];
   for (int k = 0; k < 4; ++k) EXPECT_EQ(CentredProblem(box[5 + k], Question[k]), "") << box[5 + k];
-  EXPECT_EQ(box[4][9], '\xC9');   // frame corners at columns 10 and 73, rows 5 and 10
+  EXPECT_EQ(box[4][9], '\xC9');  // frame corners at columns 10 and 73, rows 5 and 10
   EXPECT_EQ(box[4][72], '\xBB');
   EXPECT_EQ(box[9][9], '\xC8');
   EXPECT_EQ(box[9][72], '\xBC');
@@ -172,8 +173,11 @@ TEST_F(Printing, OtherAnswersAbortWithTheFallingSweep) {
     console::Byte lastKey;
     bool secondByteWaits;
   };
-  for (const Case& c : std::vector<Case>{{"N", 'N', false}, {"n", 'N', false}, {"\x1b", 27, false},
-                                         {"\r", 13, false}, {std::string(Down), 0, true}}) {
+  for (const Case& c : std::vector<Case>{{"N", 'N', false},
+                                         {"n", 'N', false},
+                                         {"\x1b", 27, false},
+                                         {"\r", 13, false},
+                                         {std::string(Down), 0, true}}) {
     SCOPED_TRACE(testing::PrintToString(c.answer));
     Restart();
     PrintWithAnswer("one\r\ntwo\r\n", c.answer);
@@ -235,17 +239,20 @@ TEST_F(Printing, AFailingPrinterIsReportedAndTheReadingGoesOn) {
   struct Case {
     const char* reason;
     int afterWrites;
-    std::vector<std::string> rows;  // the report's rows, screen rows 6..10
+    std::vector<std::string> rows;  // the report's rows, screen rows 6..11
   };
   const char* longReason =
-      "The print queue \"office\" did not take the job: The printer is not accepting jobs at the moment.";
-  for (const Case& c : std::vector<Case>{
-           {"The printer is out of paper.", 0,
-            {"The chapter was not printed:", "The printer is out of paper.", "", "",
-             "Press any key to go back to the page."}},
-           {longReason, 7,
-            {"The chapter was not printed:", "The print queue \"office\" did not take the job: The printer",
-             "is not accepting jobs at the moment.", "", "Press any key to go back to the page."}}}) {
+      "Cannot write to the printer /very/long/path/to/a/device/that/does/not/like/us/at/all/lp0: Input/output "
+      "error.";
+  for (const Case& c : std::vector<Case>{{"The printer is out of paper.",
+                                          0,
+                                          {"The chapter was not printed:", "The printer is out of paper.", "", "", "",
+                                           "Press any key to go back to the page."}},
+                                         {longReason,
+                                          7,
+                                          {"The chapter was not printed:", "Cannot write to the printer",
+                                           "/very/long/path/to/a/device/that/does/not/like/us/at/all/lp",
+                                           "0: Input/output error.", "", "Press any key to go back to the page."}}}) {
     SCOPED_TRACE(c.reason);
     Restart();
     console::headless::FailPrinter(c.reason, c.afterWrites);
