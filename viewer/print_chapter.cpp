@@ -17,7 +17,8 @@ using toolkit::lastKey;
 
 constexpr int BoxLeft = 10, BoxTop = 5, BoxWidth = 60;
 constexpr int QuestionRows = 4;
-constexpr int FailureRows = 5;
+constexpr int FailureRows = 6;
+constexpr int ReasonFirstRow = 2, ReasonLastRow = 4;
 
 // Starts chapterFile over at its first line; a chapter that cannot be opened again is a
 // failed read, which ends the program with the error report.
@@ -42,17 +43,20 @@ void ClearPage() {
   console::ClearWindow();
 }
 
-// The reason takes two rows of the box at most, broken at a blank where one is near.
+// The reason on rows 2..4 of the box, each line broken at a blank where one is near and
+// at most as wide as WriteCentredInBox centres (one less than the box).
 void WriteReason(std::string_view reason) {
-  std::string_view first = reason.substr(0, BoxWidth);
-  if (reason.size() > static_cast<size_t>(BoxWidth)) {
-    size_t blank = reason.substr(0, BoxWidth + 1).rfind(' ');
-    if (blank != std::string_view::npos && blank > 0) first = reason.substr(0, blank);
+  constexpr size_t RowWidth = BoxWidth - 1;
+  for (int row = ReasonFirstRow; row <= ReasonLastRow && !reason.empty(); ++row) {
+    std::string_view part = reason.substr(0, RowWidth);
+    if (reason.size() > RowWidth) {
+      size_t blank = reason.substr(0, RowWidth + 1).rfind(' ');
+      if (blank != std::string_view::npos && blank > 0) part = reason.substr(0, blank);
+    }
+    toolkit::WriteCentredInBox(row, part);
+    reason.remove_prefix(part.size());
+    if (!reason.empty() && reason.front() == ' ') reason.remove_prefix(1);
   }
-  std::string_view rest = reason.substr(first.size());
-  if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-  toolkit::WriteCentredInBox(2, first);
-  toolkit::WriteCentredInBox(3, rest.substr(0, BoxWidth));
 }
 
 // Keys typed while the printer was being waited for are thrown away first, so that the
@@ -62,7 +66,7 @@ void ReportPrinterFailure(const console::PrinterFault& reason) {
   toolkit::EnterBox(BoxLeft, BoxTop, BoxWidth, FailureRows);
   toolkit::WriteCentredInBox(1, "The chapter was not printed:");
   WriteReason(reason.view());
-  toolkit::WriteCentredInBox(5, "Press any key to go back to the page.");
+  toolkit::WriteCentredInBox(FailureRows, "Press any key to go back to the page.");
   toolkit::DiscardWaitingKeys();
   lastKey = console::UpperCase(console::ReadKey());
   if (lastKey == 0) lastKey = console::ReadKey();

@@ -4,7 +4,10 @@
 // printed with "cups:NAME" arrives as one job, its code page 437 characters as UTF-8;
 // the default queue is found; a missing queue, a queue that refuses jobs and a service
 // that stops answering are reported as failures with their reasons.
+#include "console/cups_printer.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -23,16 +26,13 @@
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/cups_printer.h"
 #include "console/headless_backend.h"
 #include "console/printer_outputs.h"
 #include "tests/support/book_folder.h"
-#include "tests/viewer/chapter_fixture.h"
 #include "tests/support/screen_text.h"
+#include "tests/viewer/chapter_fixture.h"
 #include "viewer/line_window.h"
 #include "viewer/print_chapter.h"
 
@@ -95,14 +95,13 @@ class PrintService : public ::testing::Test {
                                              "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
                                              "  Allow all\n</Location>\n");
     WriteFile(root + "/conf/cups-files.conf",
-              "ServerRoot " + root + "/conf\nServerBin " + root + "/bin\nRequestRoot " + root +
-                  "/spool\nTempDir " + root + "/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
-                  "/state\nAccessLog " + root + "/log/access_log\nErrorLog " + root +
-                  "/log/error_log\nPageLog " + root + "/log/page_log\n");
+              "ServerRoot " + root + "/conf\nServerBin " + root + "/bin\nRequestRoot " + root + "/spool\nTempDir " +
+                  root + "/tmp\nCacheDir " + root + "/cache\nStateDir " + root + "/state\nAccessLog " + root +
+                  "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " + root + "/log/page_log\n");
     WriteFile(root + "/conf/printers.conf", "<DefaultPrinter folioq>\nDeviceURI foliotest:" + received +
                                                 "\nState Idle\nAccepting Yes\n</DefaultPrinter>\n"
-                                                "<Printer closedq>\nDeviceURI foliotest:" + received +
-                                                ".closed\nState Idle\nAccepting No\n</Printer>\n");
+                                                "<Printer closedq>\nDeviceURI foliotest:" +
+                                                received + ".closed\nState Idle\nAccepting No\n</Printer>\n");
     setenv("CUPS_SERVER", socketPath.c_str(), 1);
     unsetenv("LPDEST");
     unsetenv("PRINTER");
@@ -189,8 +188,8 @@ pid_t PrintService::pid = -1;
 TEST_F(PrintService, AChapterArrivesAsOneJobInUtf8) {
   int before = JobsReceived();
   std::string startBytes = FileBytes(received);
-  viewer_testing::OpenChapter(folder, "\xC9\xCD\xCD\xBB\r\n\xBA caf\x82 \xBA\r\n" + std::string(75, 'L') +
-                                          "\r\n\r\n\xC8\xCD\xCD\xBC");
+  viewer_testing::OpenChapter(
+      folder, "\xC9\xCD\xCD\xBB\r\n\xBA caf\x82 \xBA\r\n" + std::string(75, 'L') + "\r\n\r\n\xC8\xCD\xCD\xBC");
   viewer::LoadChapterStart();
   console::InstallPrinterOutput(console::OpenPrinterOutput("cups:folioq"));
   console::headless::AddKeys(console::headless::NowMillis() + 1000, "Y");
@@ -199,9 +198,9 @@ TEST_F(PrintService, AChapterArrivesAsOneJobInUtf8) {
   ASSERT_TRUE(WaitForJobs(before + 1));
   std::this_thread::sleep_for(200ms);  // a second job, had one been made, would show now
   EXPECT_EQ(JobsReceived(), before + 1);
-  EXPECT_EQ(FileBytes(received).substr(startBytes.size()),
-            "\u2554\u2550\u2550\u2557\r\n\u2551 caf\u00E9 \u2551\r\n" + std::string(70, 'L') +
-                "\r\n\r\n\u255A\u2550\u2550\u255D\r\n");
+  EXPECT_EQ(FileBytes(received).substr(startBytes.size()), "\u2554\u2550\u2550\u2557\r\n\u2551 caf\u00E9 \u2551\r\n" +
+                                                               std::string(70, 'L') +
+                                                               "\r\n\r\n\u255A\u2550\u2550\u255D\r\n");
 }
 
 TEST_F(PrintService, UnsetMeansTheDefaultQueue) {
@@ -209,6 +208,15 @@ TEST_F(PrintService, UnsetMeansTheDefaultQueue) {
   ASSERT_EQ(PrintJob(console::OpenPrinterOutput(nullptr), {"to the default queue"}), "printed");
   ASSERT_TRUE(WaitForJobs(before + 1));
   EXPECT_TRUE(FileBytes(received).ends_with("to the default queue\r\n"));
+}
+
+TEST_F(PrintService, AnEmptyChapterMakesNoJob) {
+  int before = JobsReceived();
+  ASSERT_EQ(PrintJob(console::OpenPrinterOutput("cups:folioq"), {}), "printed");
+  ASSERT_EQ(PrintJob(console::OpenPrinterOutput("cups:folioq"), {"after the empty one"}), "printed");
+  ASSERT_TRUE(WaitForJobs(before + 1));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(JobsReceived(), before + 1);
 }
 
 TEST_F(PrintService, QueuesThatCannotPrintAreReported) {
@@ -229,15 +237,18 @@ TEST_F(PrintService, AJobCutOffHalfWayIsNotPrinted) {
   int before = JobsReceived();
   console::InstallPrinterOutput(console::OpenCupsPrinter("folioq", 1000));
   console::StartPrinting();
-  kill(pid, SIGSTOP);
-  // More than the socket holds, so that sending waits for the stopped service.
+  // The first buffers make the job and start its document; then the service stops, and
+  // more than the socket holds is sent, so that sending waits for it.
   const std::string line(70, 'x');
+  for (int k = 0; k < 1000; ++k) console::WriteLine(console::Printer, line);
+  kill(pid, SIGSTOP);
   for (int k = 0; k < 20000; ++k) console::WriteLine(console::Printer, line);
   console::PrinterFault reason;
   bool printed = console::FinishPrinting(reason);
   kill(pid, SIGCONT);
   EXPECT_FALSE(printed);
-  EXPECT_TRUE(std::string(reason.view()).starts_with("Sending the job to the print queue \"folioq\" failed")) << reason.view();
+  EXPECT_TRUE(std::string(reason.view()).starts_with("Sending the job to the print queue \"folioq\" failed"))
+      << reason.view();
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(JobsReceived(), before);
 }

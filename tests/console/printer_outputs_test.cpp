@@ -2,7 +2,10 @@
 // a device or file getting each job's bytes appended exactly, and every failure reported
 // in plain words (a path that cannot be written, a setting that names no printer, no
 // print service, a service that does not answer) within a bounded wait.
+#include "console/printer_outputs.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -16,13 +19,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "console/console.h"
 #include "console/cups_printer.h"
 #include "console/headless_backend.h"
 #include "console/printer_characters.h"
-#include "console/printer_outputs.h"
 
 namespace {
 
@@ -138,13 +138,13 @@ TEST_F(PrinterOutputs, DeviceFailuresAreReportedWithTheirReason) {
     std::string setting;
     std::string reason;
   };
-  for (const Case& c : std::vector<Case>{
-           {folder + "/missing/printer.out",
-            "Cannot open the printer " + folder + "/missing/printer.out: No such file or directory."},
-           {fifo, "Cannot open the printer " + fifo + ": No such device or address."},
-           {"/dev/full", "Cannot write to the printer /dev/full: No space left on device."},
-           {"lpt1", "FOLIO_PRINTER=\"lpt1\" names no printer: use cups:QUEUE or a path."},
-           {"cups:", "FOLIO_PRINTER=\"cups:\" names no printer: use cups:QUEUE or a path."}})
+  for (const Case& c :
+       std::vector<Case>{{folder + "/missing/printer.out",
+                          "Cannot open the printer " + folder + "/missing/printer.out: No such file or directory."},
+                         {fifo, "Cannot open the printer " + fifo + ": No such device or address."},
+                         {"/dev/full", "Cannot write to the printer /dev/full: No space left on device."},
+                         {"lpt1", "FOLIO_PRINTER=\"lpt1\" names no printer: use cups:QUEUE or a path."},
+                         {"cups:", "FOLIO_PRINTER=\"cups:\" names no printer: use cups:QUEUE or a path."}})
     EXPECT_EQ(PrintJob(console::OpenPrinterOutput(c.setting.c_str()), {"a line"}), c.reason) << c.setting;
 }
 
