@@ -20,8 +20,6 @@
 #include "console/screen_model.h"
 #include "shell/book_catalogue.h"
 #include "shell/chapter_menu.h"
-#include "shell/open_book_file.h"
-#include "shell/program.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"
 #include "tests/support/book_folder.h"
@@ -82,19 +80,6 @@ std::vector<KeyBurst> VisitEveryEntry() {
   return bursts;
 }
 
-// RunProgram for a script built at run time.
-int RunScript(const std::vector<KeyBurst>& bursts) {
-  console::headless::Start();
-  for (const KeyBurst& burst : bursts) console::headless::AddKeys(burst.atMillis, burst.bytes);
-  try {
-    shell::RunReader();
-  } catch (const console::headless::ProgramEnded& ended) {
-    return ended.status;
-  } catch (const console::headless::ScriptExhausted&) {
-    shell::EnsureChapterFileClosed();
-  }
-  return KeysRanOut;
-}
 
 // ---------------------------------------------------------------------------------
 // book.cfg of random bytes.
@@ -132,7 +117,7 @@ TEST(BadBook, ABookCfgOfRandomBytes) {
       if (textLike) {
         EXPECT_GE(shell::chapterCount, 10);  // titles and names get their share
       }
-      EXPECT_EQ(RunScript(VisitEveryEntry()), 0);
+      EXPECT_EQ(RunProgram(VisitEveryEntry()), 0);
     }
   }
 }
@@ -182,7 +167,7 @@ TEST(BadBook, BookCfgWithOddLineEndsOrNoLinesAtAll) {
     EXPECT_EQ(shell::chapterCount, c.entries);
     ExpectCatalogueWithinBounds();
     ExpectTitleScreenInPlace();
-    EXPECT_EQ(RunScript(VisitEveryEntry()), 0);
+    EXPECT_EQ(RunProgram(VisitEveryEntry()), 0);
   }
 }
 

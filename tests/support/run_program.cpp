@@ -6,9 +6,21 @@
 
 namespace testing_support {
 
-int RunProgram(std::initializer_list<KeyBurst> keys) {
+namespace {
+
+template <typename Bursts>
+int RunScripted(const Bursts& keys) {
   console::headless::Start();
   for (const KeyBurst& burst : keys) console::headless::AddKeys(burst.atMillis, burst.bytes);
+  return RunReaderToEnd();
+}
+
+}  // namespace
+
+int RunProgram(std::initializer_list<KeyBurst> keys) { return RunScripted(keys); }
+int RunProgram(const std::vector<KeyBurst>& keys) { return RunScripted(keys); }
+
+int RunReaderToEnd() {
   int status = KeysRanOut;
   try {
     shell::RunReader();

@@ -2,6 +2,7 @@
 // Runs the whole reader on the headless console, the way main would on the terminal.
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -18,5 +19,10 @@ constexpr int KeysRanOut = -1;
 // Starts the headless console with the keys scripted and runs the reader in the current
 // directory until it ends. Returns its exit status, or KeysRanOut.
 int RunProgram(std::initializer_list<KeyBurst> keys);
+int RunProgram(const std::vector<KeyBurst>& keys);
+
+// Runs the reader on the headless console as it stands (keys already scripted) until it
+// ends. Returns its exit status, or KeysRanOut.
+int RunReaderToEnd();
 
 }  // namespace testing_support

@@ -23,8 +23,6 @@
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/screen_model.h"
-#include "shell/open_book_file.h"
-#include "shell/program.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"
 #include "tests/support/book_folder.h"
@@ -69,14 +67,7 @@ int RunWatched(const std::vector<std::string>& bursts, const std::function<void(
   watch.beforeKey = [&] { atWait(waits++); };
   long long at = 0;
   for (const std::string& burst : bursts) console::headless::AddKeys(at += 10000, burst);
-  try {
-    shell::RunReader();
-  } catch (const console::headless::ProgramEnded& ended) {
-    return ended.status;
-  } catch (const console::headless::ScriptExhausted&) {
-    shell::EnsureChapterFileClosed();
-  }
-  return KeysRanOut;
+  return testing_support::RunReaderToEnd();
 }
 
 // What holds in the line window whatever the chapter holds; empty when all of it does.
