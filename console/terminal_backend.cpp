@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -72,17 +73,37 @@ class TerminalBackend final : public ConsoleBackend {
   TerminalInput input_;
 };
 
-// ncursesw shows wide characters only under a UTF-8 character type. Terminals are UTF-8
-// nearly everywhere, also where no locale is set, so C.UTF-8 stands in for another one.
-void ChooseUtf8CharacterType() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+// The user's character type. Where it names a UTF-8 locale that is not installed (a
+// LANG carried over from another machine), the terminal is UTF-8 all the same, and
+// C.UTF-8 stands in. Gives whether glyphs can go out as Unicode.
+bool ChooseCharacterType() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) {
+    const char* wanted = nullptr;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      wanted = std::getenv(name);
+      if (wanted != nullptr && *wanted != '\0') break;
+    }
+    if (wanted != nullptr && (strcasestr(wanted, "UTF-8") != nullptr || strcasestr(wanted, "UTF8") != nullptr))
+      std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 [[noreturn]] void RefuseTerminal(const char* reason) {
   std::fprintf(stderr, "folio: %s\n", reason);
   std::_Exit(ENOTTY);
+}
+
+// Looks the terminal type up before anything is sent to it: the screen is drawn by
+// cursor addressing, so a terminal without it (TERM=dumb, a printing terminal) is
+// refused and left untouched.
+void CheckTerminalType() {
+  int found = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) RefuseTerminal("this terminal type is not known (see TERM)");
+  const char* addressing = tigetstr("cup");
+  bool addressable = addressing != nullptr && addressing != reinterpret_cast<const char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) RefuseTerminal("this terminal cannot move its cursor; the reader needs one that can (see TERM)");
 }
 
 // The reset strings the fatal-signal handler writes: colours and attributes off, the
@@ -101,8 +122,10 @@ void ArmEmergencyRestore(const termios& found) {
 void TerminalBackend::Take() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &found_) != 0)
     RefuseTerminal("the reader runs in a terminal: standard input and output must be one");
-  ChooseUtf8CharacterType();
+  bool unicode = ChooseCharacterType();
+  CheckTerminalType();
   if (newterm(nullptr, stdout, stdin) == nullptr) RefuseTerminal("this terminal type is not known (see TERM)");
+  ChooseGlyphs(unicode);
   active_ = true;
   ArmEmergencyRestore(found_);
   raw();

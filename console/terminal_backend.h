@@ -7,10 +7,11 @@
 
 namespace console {
 
-// Takes over the terminal: a UTF-8 character type, the alternate screen, raw keys (flow
-// control and signal keys off, so Ctrl-S, Ctrl-Q, Ctrl-C and Ctrl-Z arrive as keys).
-// The signal handlers of terminal_signals.h are to be installed first. Ends the program
-// with a plain message when standard input and output are not a usable terminal.
+// Takes over the terminal: the user's character type (Unicode glyphs under UTF-8, plain
+// ones otherwise), the alternate screen, raw keys (flow control and signal keys off, so
+// Ctrl-S, Ctrl-Q, Ctrl-C and Ctrl-Z arrive as keys). The signal handlers of
+// terminal_signals.h are to be installed first. Ends the program with a plain message
+// when standard input and output are not a terminal that can address its cursor.
 ConsoleBackend& StartTerminal();
 
 }  // namespace console

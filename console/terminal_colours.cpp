@@ -12,6 +12,11 @@ constexpr short terminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  C
 enum class Palette { Monochrome, Eight, Sixteen };
 Palette palette = Palette::Monochrome;
 
+// How light each PC colour looks, for terminals without colours: a cell is shown in
+// reverse video when its background is lighter than its text, so dark pages stay in plain
+// video and the light boxes, status line and highlights stand out from them.
+constexpr int lightness[16] = {0, 1, 4, 5, 2, 3, 5, 7, 4, 5, 8, 9, 6, 7, 10, 11};
+
 short TextColour(int pc) { return pc < 8 ? terminalColour[pc] : static_cast<short>(8 + terminalColour[pc - 8]); }
 
 // With 8 colours there are 64 combinations but only pairs 1..63: light grey on black,
@@ -57,7 +62,7 @@ void CellLook(Byte attribute, attr_t& attributes, short& pair) {
     case Palette::Monochrome:
       pair = 0;
       if (text >= 8) attributes |= A_BOLD;
-      if (background != 0) attributes |= A_REVERSE;
+      if (lightness[background] > lightness[text]) attributes |= A_REVERSE;
       break;
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The PC's attribute byte on the terminal: colour pairs for the 16 text colours on the
 // 8 backgrounds, with bold standing in for the bright colours where the terminal has
-// only 8, and the terminal's blink for the blink bit.
+// only 8 or none (where reverse video marks a background lighter than its text), and the
+// terminal's blink for the blink bit.
 #include <curses.h>
 
 #include "console/short_text.h"

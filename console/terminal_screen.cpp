@@ -4,11 +4,14 @@
 
 #include "console/code_page_437.h"
 #include "console/console.h"
+#include "console/plain_glyphs.h"
 #include "console/terminal_colours.h"
 
 namespace console {
 
 namespace {
+
+bool unicodeGlyphs = true;
 
 constexpr const char* smallWindowNotice[] = {
     "This window is too small.",
@@ -24,15 +27,30 @@ void DrawNotice() {
   curs_set(0);
 }
 
+// A box part goes through the terminal's line-drawing set when the terminal has that
+// piece (the library then marks it with A_ALTCHARSET), otherwise it is plain ASCII.
+wchar_t Glyph(Byte code, attr_t& attributes) {
+  if (unicodeGlyphs) return static_cast<wchar_t>(CodePage437Glyph(code));
+  PlainGlyph plain = PlainGlyphFor(code);
+  if (plain.lineDrawing != 0) {
+    chtype piece = NCURSES_ACS(plain.lineDrawing);
+    if (piece & A_ALTCHARSET) {
+      attributes |= piece & A_ATTRIBUTES;
+      return static_cast<wchar_t>(piece & A_CHARTEXT);
+    }
+  }
+  return static_cast<wchar_t>(static_cast<unsigned char>(plain.ascii));
+}
+
 void DrawCells(const ScreenModel& model) {
   cchar_t line[ScreenColumns];
   for (int row = 0; row < ScreenRows; ++row) {
     for (int column = 0; column < ScreenColumns; ++column) {
       const ScreenCell& cell = model.cells[row][column];
-      wchar_t glyph[2] = {static_cast<wchar_t>(CodePage437Glyph(cell.glyph)), 0};
       attr_t attributes;
       short pair;
       CellLook(cell.attribute, attributes, pair);
+      wchar_t glyph[2] = {Glyph(cell.glyph, attributes), 0};
       setcchar(&line[column], glyph, attributes, pair, nullptr);
     }
     mvwadd_wchnstr(stdscr, row, 0, line, ScreenColumns);
@@ -44,6 +62,8 @@ void DrawCells(const ScreenModel& model) {
 }
 
 }  // namespace
+
+void ChooseGlyphs(bool unicode) { unicodeGlyphs = unicode; }
 
 void DrawScreen(const ScreenModel& model) {
   if (LINES < ScreenRows || COLS < ScreenColumns)

@@ -6,6 +6,11 @@
 
 namespace console {
 
+// How the glyphs are drawn, chosen once the terminal library has started: as their
+// Unicode characters under a UTF-8 character type, otherwise as the plain stand-ins of
+// plain_glyphs.h, with the terminal's line-drawing set for box parts where it has one.
+void ChooseGlyphs(bool unicode);
+
 void DrawScreen(const ScreenModel& model);
 
 }  // namespace console

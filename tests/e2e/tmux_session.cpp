@@ -107,15 +107,19 @@ std::string RunProgram(const std::vector<std::string>& argv, char** environment,
   return output.str();
 }
 
-// The test's environment for tmux itself: a UTF-8 locale, and no outer tmux.
-std::vector<std::string> TmuxEnvironment() {
+bool IsUtf8(const std::string& locale) {
+  return locale.find("UTF-8") != std::string::npos || locale.find("utf8") != std::string::npos;
+}
+
+// The test's environment for tmux itself: the session's locale, and no outer tmux.
+std::vector<std::string> TmuxEnvironment(const std::string& locale) {
   std::vector<std::string> settings;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string setting = *e;
     if (setting.rfind("TMUX", 0) == 0 || setting.rfind("LC_ALL=", 0) == 0) continue;
     settings.push_back(setting);
   }
-  settings.push_back("LC_ALL=C.UTF-8");
+  settings.push_back("LC_ALL=" + locale);
   return settings;
 }
 
@@ -124,10 +128,14 @@ std::vector<std::string> TmuxEnvironment() {
 PaneCells ParseCapture(const std::string& captured) {
   PaneCells rows(1);
   Attributes a;
+  bool shifted = false;
   for (size_t i = 0; i < captured.size();) {
     unsigned char c = static_cast<unsigned char>(captured[i]);
     if (c == '\n') {
       rows.emplace_back();
+      ++i;
+    } else if (c == 0x0E || c == 0x0F) {
+      shifted = c == 0x0E;
       ++i;
     } else if (c == 0x1B && i + 1 < captured.size() && captured[i + 1] == '[') {
       size_t end = i + 2;
@@ -136,7 +144,8 @@ PaneCells ParseCapture(const std::string& captured) {
       i = end + 1;
     } else {
       size_t length = Utf8Length(c);
-      rows.back().push_back({captured.substr(i, length), a.foreground, a.background, a.bold, a.blink, a.reverse});
+      rows.back().push_back(
+          {captured.substr(i, length), a.foreground, a.background, a.bold, a.blink, a.reverse, shifted});
       i += length;
     }
   }
@@ -144,8 +153,8 @@ PaneCells ParseCapture(const std::string& captured) {
   return rows;
 }
 
-TmuxSession::TmuxSession(int columns, int rows, const std::string& term)
-    : term_(term), columns_(columns), rows_(rows) {
+TmuxSession::TmuxSession(int columns, int rows, const std::string& term, const std::string& locale)
+    : term_(term), locale_(locale), columns_(columns), rows_(rows) {
   const char* temp = std::getenv("TMPDIR");
   std::string pattern = std::string(temp != nullptr && *temp != '\0' ? temp : "/tmp") + "/folio-tmux-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -191,9 +200,10 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {"tmux", "-u", "-S", socket_, "-f", folder_ + "/tmux.conf"};
+  std::vector<std::string> argv = {"tmux", "-S", socket_, "-f", folder_ + "/tmux.conf"};
+  if (IsUtf8(locale_)) argv.insert(argv.begin() + 1, "-u");
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> settings = TmuxEnvironment();
+  std::vector<std::string> settings = TmuxEnvironment(locale_);
   std::vector<char*> environment;
   for (std::string& s : settings) environment.push_back(s.data());
   environment.push_back(nullptr);
@@ -203,7 +213,7 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) {
 void TmuxSession::Start(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
   std::vector<std::string> arguments = {"new-session", "-d", "-s", "e2e", "-x", std::to_string(columns_),
                                         "-y", std::to_string(rows_)};
-  for (const std::string& setting : {std::string("LC_ALL=C.UTF-8"), "TERM=" + term_}) {
+  for (const std::string& setting : {"LC_ALL=" + locale_, "TERM=" + term_}) {
     arguments.push_back("-e");
     arguments.push_back(setting);
   }
@@ -226,6 +236,8 @@ void TmuxSession::SendText(const std::string& text) { Tmux({"send-keys", "-t", "
 void TmuxSession::Resize(int columns, int rows) {
   Tmux({"resize-window", "-t", "e2e", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
+
+void TmuxSession::ClosePane() { Tmux({"kill-pane", "-t", "e2e"}); }
 
 std::vector<std::string> TmuxSession::Rows(bool withHistory) {
   std::vector<std::string> arguments = {"capture-pane", "-t", "e2e", "-p"};

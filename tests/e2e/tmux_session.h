@@ -1,9 +1,9 @@
 #pragma once
 // A program run in a real terminal for end-to-end tests: a tmux server of its own (a
 // socket in a private temporary folder), one window of a given size with no status line,
-// TERM and a UTF-8 locale set explicitly. Keys are sent with tmux's key names, the pane is
-// read back as text or as cells with their colours, and every wait is bounded. The
-// destructor stops the server and removes the folder.
+// TERM and the locale (UTF-8 unless told otherwise) set explicitly. Keys are sent with
+// tmux's key names, the pane is read back as text or as cells with their colours, and
+// every wait is bounded. The destructor stops the server and removes the folder.
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,17 +19,21 @@ struct PaneCell {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  bool lineDrawing = false;  // from the terminal's line-drawing set: text is its letter ("q" a line)
 };
 
 using PaneCells = std::vector<std::vector<PaneCell>>;
 
 // Reads the output of capture-pane -e -p into rows of cells; the attributes set by an
-// escape sequence hold until changed, across line ends too.
+// escape sequence, and the line-drawing set shifted in and out (SO, SI), hold until
+// changed, across line ends too.
 PaneCells ParseCapture(const std::string& captured);
 
 class TmuxSession {
  public:
-  explicit TmuxSession(int columns = 80, int rows = 25, const std::string& term = "xterm-256color");
+  // A locale that is not UTF-8 ("C") makes tmux and the program run without UTF-8.
+  explicit TmuxSession(int columns = 80, int rows = 25, const std::string& term = "xterm-256color",
+                       const std::string& locale = "C.UTF-8");
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -46,6 +50,8 @@ class TmuxSession {
   // Text typed literally, UTF-8 included.
   void SendText(const std::string& text);
   void Resize(int columns, int rows);
+  // Closes the pane and with it the program's terminal, as closing a terminal window does.
+  void ClosePane();
 
   // The pane's text, one string per row; with history, the rows scrolled off the top
   // come first (output after a program has ended may have scrolled).
@@ -68,6 +74,7 @@ class TmuxSession {
   std::string folder_;
   std::string socket_;
   std::string term_;
+  std::string locale_;
   int columns_;
   int rows_;
   int calls_ = 0;
