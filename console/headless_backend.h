@@ -15,8 +15,8 @@ struct ProgramEnded {
 struct ScriptExhausted {};
 
 struct ToneEvent {
-  long long atMillis;  // virtual time of the change, in milliseconds (may be fractional in micros)
-  long long atMicros;
+  long long atMillis;  // virtual time of the change, in whole milliseconds
+  long long atMicros;  // the same, exactly
   int hertz;           // 0 when the tone was switched off
 };
 
