@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/reader_session.h"
+#include "tests/e2e/sample_title_screen.h"
 
 namespace {
 
@@ -20,33 +21,6 @@ using e2e::PaneCells;
 using e2e::ReaderRun;
 using e2e::TmuxSession;
 
-const std::vector<std::string> titleScreen = {
-    "",
-    "",
-    "  ╔═══════════════════════════════════╗       ╔════════════════════════════╗",
-    " █║                                   ║      █║   How to Use This Reader   ║",
-    " █║    NOTES FROM A SMALL HARBOUR     ║      █║ The Harbour at First Light ║",
-    " █║                                   ║      █║   The Ferryman's Ledger    ║",
-    " █║ sketches, a ledger and an almanac ║      █║     A Winter of Storms     ║",
-    " █║                                   ║      █║     A Harbour Almanac      ║",
-    " █║   a sample book for the reader    ║      █║         Afterword          ║",
-    " █║                                   ║      █║            QUIT            ║",
-    " █╚═══════════════════════════════════╝      █╚════════════════════════════╝",
-    " █████████████████████████████████████       ██████████████████████████████",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "",
-    "  ╔═══════════════════════════════════╗",
-    "  ║ Use arrow keys to select chapter, ║",
-    "  ║   then press the [Enter] key.     ║",
-    "  ╚═══════════════════════════════════╝",
-    "",
-};
 
 // The menu of the sample book: six chapters and QUIT, entry k on row 3 + k from column 48.
 constexpr int MenuTopRow = 3;
@@ -122,7 +96,7 @@ TEST(ReaderTest, ReadsTheLongChapterFromTheMenuAndLeavesTheTerminalAsFound) {
   ReaderRun run;
   run.Start(e2e::SampleBookFolder());
 
-  ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == titleScreen; }))
+  ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == e2e::sampleTitleScreen; }))
       << run.Dump();
   ExpectTitleScreenColours(run.session.Cells());
 
@@ -135,7 +109,7 @@ TEST(ReaderTest, ReadsTheLongChapterFromTheMenuAndLeavesTheTerminalAsFound) {
         << key << " to entry " << entry << "\n"
         << run.Dump();
   }
-  EXPECT_EQ(run.Screen(), titleScreen);
+  EXPECT_EQ(run.Screen(), e2e::sampleTitleScreen);
 
   // The first page, then the last and the first again, each with the status line.
   run.session.SendKeys({"Enter"});
@@ -154,7 +128,7 @@ TEST(ReaderTest, ReadsTheLongChapterFromTheMenuAndLeavesTheTerminalAsFound) {
 
   // Esc goes back to the menu on the chapter just read, and Esc there ends the program.
   run.session.SendKeys({"Escape"});
-  ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == titleScreen; }))
+  ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == e2e::sampleTitleScreen; }))
       << run.Dump();
   EXPECT_TRUE(TmuxSession::WaitUntil([&] { return HighlightedEntry(run.session.Cells()) == AlmanacEntry; }))
       << run.Dump();

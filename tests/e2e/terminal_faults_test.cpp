@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/sample_title_screen.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/book_folder.h"
 
@@ -301,32 +302,12 @@ TEST(TerminalFaultsTest, ARunOfResizesEndsWithTheScreenAsBefore) {
   EXPECT_TRUE(run.session.WaitForText(Marker(Screen::Reading))) << run.Dump();
 }
 
-const std::vector<std::string> titleScreen = {
-    "",
-    "",
-    "  ╔═══════════════════════════════════╗       ╔════════════════════════════╗",
-    " █║                                   ║      █║   How to Use This Reader   ║",
-    " █║    NOTES FROM A SMALL HARBOUR     ║      █║ The Harbour at First Light ║",
-    " █║                                   ║      █║   The Ferryman's Ledger    ║",
-    " █║ sketches, a ledger and an almanac ║      █║     A Winter of Storms     ║",
-    " █║                                   ║      █║     A Harbour Almanac      ║",
-    " █║   a sample book for the reader    ║      █║         Afterword          ║",
-    " █║                                   ║      █║            QUIT            ║",
-    " █╚═══════════════════════════════════╝      █╚════════════════════════════╝",
-    " █████████████████████████████████████       ██████████████████████████████",
-    "", "", "", "", "", "", "", "",
-    "  ╔═══════════════════════════════════╗",
-    "  ║ Use arrow keys to select chapter, ║",
-    "  ║   then press the [Enter] key.     ║",
-    "  ╚═══════════════════════════════════╝",
-    "",
-};
 
 TEST(TerminalFaultsTest, StartsInASmallWindowWithTheNoticeUntilItIsEnlarged) {
   FaultRun run({79, 24});
   ASSERT_TRUE(run.WaitForScreen(ShowsNotice)) << run.Dump();
   run.session.Resize(80, 25);
-  ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == titleScreen; }))
+  ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == e2e::sampleTitleScreen; }))
       << run.Dump();
   run.session.SendKeys({"Enter"});
   EXPECT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) {
@@ -430,7 +411,7 @@ TEST(TerminalFaultsTest, ShowsTheTitleScreenOnEveryTerminalThatAddressesTheCurso
     const Case& c = cases[index];
     SCOPED_TRACE(c.term);
     FaultRun run({80, 25, c.term});
-    ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == titleScreen; }))
+    ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == e2e::sampleTitleScreen; }))
         << run.Dump();
     // 'H' of the first entry, 'T' of the second, 'U' of the instructions.
     PaneCells cells = run.session.Cells();
@@ -515,7 +496,7 @@ TEST(TerminalFaultsTest, DrawsPlainGlyphsAndLineDrawingFramesWithoutUtf8) {
     FaultRun run(plain);
     ASSERT_TRUE(run.session.WaitForText("QUIT")) << run.Dump();
     std::vector<std::string> expected;
-    for (std::string row : titleScreen) {
+    for (std::string row : e2e::sampleTitleScreen) {
       for (auto [from, to] :
            {std::pair{"╔", "┌"}, {"╗", "┐"}, {"╚", "└"}, {"╝", "┘"}, {"═", "─"}, {"║", "│"}, {"█", "#"}})
         for (size_t at; (at = row.find(from)) != std::string::npos;) row.replace(at, std::string(from).size(), to);
