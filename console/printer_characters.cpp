@@ -6,12 +6,13 @@ namespace console {
 
 namespace {
 
-bool ActsOnScreen(Byte c) { return c == 7 || c == 8 || c == 10 || c == 13; }
+// Controls a text printer acts on as the screen or a typewriter would.
+bool KeptAsControl(Byte c) { return c == 7 || c == 8 || c == 9 || c == 10 || c == 12 || c == 13; }
 
 }  // namespace
 
 int PrinterCharacter(Byte c, char* out) {
-  char32_t glyph = ActsOnScreen(c) ? c : CodePage437Glyph(c);
+  char32_t glyph = KeptAsControl(c) ? c : CodePage437Glyph(c);
   if (glyph < 0x80) {
     out[0] = static_cast<char>(glyph);
     return 1;

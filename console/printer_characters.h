@@ -9,8 +9,9 @@ namespace console {
 constexpr int PrinterCharacterMaxBytes = 3;
 
 // Writes the UTF-8 for c into out and returns its length (1..3). The controls the
-// screen acts on (7 bell, 8 back, 10 down, 13 first column) stay as they are; 0 and 255
-// become a blank; every other code is its glyph (1 is the smiling face, 9 a circle).
+// screen acts on (7 bell, 8 back, 10 down, 13 first column) and the two that lay out
+// printed text (9 tab, 12 form feed) stay as they are; 0 and 255 become a blank; every
+// other code is its glyph (1 is the smiling face).
 int PrinterCharacter(Byte c, char* out);
 
 }  // namespace console

@@ -82,7 +82,7 @@ TEST(PrinterCharacters, UpperHalfIsTheCodePageAsUtf8) {
   iconv_close(convert);
 }
 
-TEST(PrinterCharacters, ControlsAndBlanksAsTheScreenShowsThem) {
+TEST(PrinterCharacters, ControlsKeptOthersAsTheScreenShowsThem) {
   struct Case {
     unsigned char code;
     std::string utf8;
@@ -93,7 +93,9 @@ TEST(PrinterCharacters, ControlsAndBlanksAsTheScreenShowsThem) {
                                          {0, " "},
                                          {255, " "},
                                          {1, "\u263A"},
-                                         {9, "\u25CB"},
+                                         {9, "\t"},
+                                         {11, "\u2642"},
+                                         {12, "\f"},
                                          {26, "\u2192"},
                                          {127, "\u2302"},
                                          {7, "\a"},
