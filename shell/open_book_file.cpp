@@ -16,7 +16,8 @@ void ReportUnreadableChapter(const FileName& name) {
   toolkit::UseTextColours();
   console::ClearWindow();
   console::WriteText("CANNOT READ FILE: ");
-  console::WriteLine(name);
+  console::WriteGlyphs(name);  // a name from book.cfg may hold control bytes: shown, not acted on
+  console::WriteLine();
   console::WriteLine();
   console::WriteLine("Perhaps it is missing or misplaced.");
   console::WriteLine("Press any key to return to menu.");

@@ -71,7 +71,9 @@ TEST(OpenBookFile, ShowsTheWholeNameOrNoneAfterTheReportText) {
   };
   const NameCase cases[] = {{"twelve12.txt", "CANNOT READ FILE: twelve12.txt"},
                             {"", "CANNOT READ FILE:"},
-                            {"sub/../x.txt", "CANNOT READ FILE: sub/../x.txt"}};
+                            {"sub/../x.txt", "CANNOT READ FILE: sub/../x.txt"},
+                            // control bytes are shown as their glyphs, so the rows stay put
+                            {"a\nb\bc.txt", "CANNOT READ FILE: a\nb\bc.txt"}};
   for (const NameCase& c : cases) {
     SCOPED_TRACE("name '" + c.name + "'");
     BookFolder folder;
