@@ -327,6 +327,16 @@ void ExpectBrokenOffCleanly(FaultRun& run) {
   EXPECT_EQ(run.Errors(), "");
 }
 
+// Esc on the title screen: the reader ends with status 0 and the terminal is restored.
+void ExpectEscEndsInOrder(FaultRun& run) {
+  run.session.SendKeys({"Escape"});
+  std::optional<Ending> ending = run.WaitForEnding();
+  ASSERT_TRUE(ending) << run.Dump();
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_EQ(ending->modes, "icanon echo");
+  EXPECT_EQ(run.session.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
 // Every break signal on every screen, each a fresh run.
 TEST(TerminalFaultsTest, BreakSignalsOnEveryScreenLeaveTheTerminalRestored) {
   const Screen screens[] = {Screen::Menu, Screen::Reading,  Screen::SearchBox, Screen::SearchHit,
@@ -424,12 +434,7 @@ TEST(TerminalFaultsTest, ShowsTheTitleScreenOnEveryTerminalThatAddressesTheCurso
       cells = run.session.Cells();
       return HasLook(CellAt(cells, 49, 5), c.highlighted) && HasLook(CellAt(cells, 51, 4), c.entry);
     })) << Describe(CellAt(cells, 49, 5)) << ", " << Describe(CellAt(cells, 51, 4));
-    run.session.SendKeys({"Escape"});
-    std::optional<Ending> ending = run.WaitForEnding();
-    ASSERT_TRUE(ending) << run.Dump();
-    EXPECT_EQ(ending->status, 0);
-    EXPECT_EQ(ending->modes, "icanon echo");
-    EXPECT_EQ(run.session.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    ExpectEscEndsInOrder(run);
   });
 }
 
@@ -506,12 +511,7 @@ TEST(TerminalFaultsTest, DrawsPlainGlyphsAndLineDrawingFramesWithoutUtf8) {
     EXPECT_TRUE(TmuxSession::WaitUntil([&] { return (drawn = DrawnRows(run.session.Cells())) == expected; }))
         << ::testing::PrintToString(drawn);
     EXPECT_TRUE(AllAscii(run.session.Rows())) << run.Dump();
-    run.session.SendKeys({"Escape"});
-    std::optional<Ending> ending = run.WaitForEnding();
-    ASSERT_TRUE(ending) << run.Dump();
-    EXPECT_EQ(ending->status, 0);
-    EXPECT_EQ(ending->modes, "icanon echo");
-    EXPECT_EQ(run.session.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    ExpectEscEndsInOrder(run);
   }
   // A book of one chapter whose lines hold code page 437 letters, pictures and box parts.
   testing_support::BookFolder book;
