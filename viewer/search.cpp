@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "toolkit/shadow_box.h"
@@ -26,7 +27,6 @@ using console::Byte;
 
 constexpr char Prompt[] = "What are you looking for? ";
 constexpr char NothingFound[] = "     Nothing found.                               Press any key to continue.";
-constexpr Byte Enter = 13;
 constexpr int ForwardMark = 375;  // the scan moves the window on past this slot
 
 // Finding candidates: sixteen columns of a line are tested at once, in a vector of
@@ -111,7 +111,7 @@ bool ShowHitAndAsk() {
   toolkit::DiscardWaitingKeys();
   toolkit::lastKey = toolkit::NoKey;
   toolkit::lastKey = console::ReadKey();
-  if (toolkit::lastKey == Enter) return true;
+  if (toolkit::lastKey == console::keys::Enter) return true;
   current += hitBelow;
   ShowStatusLine();
   return false;

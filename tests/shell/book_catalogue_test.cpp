@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "shell/program.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/support/book_folder.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"

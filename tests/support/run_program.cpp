@@ -1,6 +1,6 @@
 #include "tests/support/run_program.h"
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "shell/open_book_file.h"
 #include "shell/program.h"
 

@@ -1,7 +1,7 @@
 // The plain stand-ins for code page 437 glyphs on a terminal without Unicode: the nearest
 // ASCII character for every code, and the terminal's line-drawing pieces for box parts,
 // shades and blocks, so that frames still look like frames.
-#include "console/plain_glyphs.h"
+#include "console/terminal/plain_glyphs.h"
 
 #include <gtest/gtest.h>
 

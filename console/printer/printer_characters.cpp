@@ -1,4 +1,4 @@
-#include "console/printer_characters.h"
+#include "console/printer/printer_characters.h"
 
 #include "console/code_page_437.h"
 

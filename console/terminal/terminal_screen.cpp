@@ -1,11 +1,11 @@
-#include "console/terminal_screen.h"
+#include "console/terminal/terminal_screen.h"
 
 #include <curses.h>
 
 #include "console/code_page_437.h"
 #include "console/console.h"
-#include "console/plain_glyphs.h"
-#include "console/terminal_colours.h"
+#include "console/terminal/plain_glyphs.h"
+#include "console/terminal/terminal_colours.h"
 
 namespace console {
 

@@ -1,31 +1,13 @@
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include "console/code_page_437.h"
+#include "console/pc_keys.h"
 
 namespace console {
 
 namespace {
 
-constexpr Byte Escape = 27;
-
-// PC scan codes of the extended keys.
-enum Scan : Byte {
-  ScanCtrlAt = 3,
-  ScanShiftTab = 15,
-  ScanF1 = 59,  // F1..F10 are 59..68
-  ScanHome = 71,
-  ScanUp = 72,
-  ScanPageUp = 73,
-  ScanLeft = 75,
-  ScanRight = 77,
-  ScanEnd = 79,
-  ScanDown = 80,
-  ScanPageDown = 81,
-  ScanInsert = 82,
-  ScanDelete = 83,
-  ScanF11 = 133,
-  ScanF12 = 134,
-};
+using namespace keys;
 
 struct Output {
   Byte* bytes;

@@ -1,10 +1,10 @@
-#include "console/printer_outputs.h"
+#include "console/printer/printer_outputs.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "console/cups_printer.h"
-#include "console/device_printer.h"
+#include "console/printer/cups_printer.h"
+#include "console/printer/device_printer.h"
 
 namespace console {
 

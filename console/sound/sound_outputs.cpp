@@ -1,10 +1,10 @@
-#include "console/sound_outputs.h"
+#include "console/sound/sound_outputs.h"
 
 #include <string_view>
 
-#include "console/pulse_library.h"
-#include "console/pulse_output.h"
-#include "console/wav_output.h"
+#include "console/sound/pulse_library.h"
+#include "console/sound/pulse_output.h"
+#include "console/sound/wav_output.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/cups_printer.h"
+#include "console/printer/cups_printer.h"
 
 
 #include <cerrno>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/cups_library.h"
-#include "console/printer_characters.h"
+#include "console/printer/cups_library.h"
+#include "console/printer/printer_characters.h"
 
 namespace console {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/sound_outputs.h"
+#include "console/sound/sound_outputs.h"
 #include "tests/support/audio_analysis.h"
 #include "tests/support/cue_recording.h"
 

@@ -1,4 +1,4 @@
-#include "console/plain_glyphs.h"
+#include "console/terminal/plain_glyphs.h"
 
 namespace console {
 

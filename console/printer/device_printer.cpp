@@ -1,4 +1,4 @@
-#include "console/device_printer.h"
+#include "console/printer/device_printer.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "console/cups_library.h"
+#include "console/printer/cups_library.h"
 
 #include <dlfcn.h>
 

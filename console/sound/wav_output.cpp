@@ -1,11 +1,11 @@
-#include "console/wav_output.h"
+#include "console/sound/wav_output.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "console/square_wave.h"
+#include "console/sound/square_wave.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_signals.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/backend.h"
+#include "console/monotonic_clock.h"
 
 namespace console {
 
@@ -88,12 +89,6 @@ void SetEmergencyRestore(const char* resetBytes, const termios& settings) {
 }
 
 void ClearEmergencyRestore() { emergencyArmed = 0; }
-
-long long MonotonicMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 void WaitForWake(int fd, long long deadlineMicros) {
   pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};

@@ -1,6 +1,4 @@
-#include "console/pulse_output.h"
-
-#include <time.h>
+#include "console/sound/pulse_output.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,8 +9,9 @@
 #include <system_error>
 #include <thread>
 
-#include "console/pulse_library.h"
-#include "console/square_wave.h"
+#include "console/monotonic_clock.h"
+#include "console/sound/pulse_library.h"
+#include "console/sound/square_wave.h"
 
 namespace console {
 
@@ -29,12 +28,6 @@ constexpr int ChunkSamples = 1024;
 constexpr int Slots = 4;
 
 constexpr uint32_t BytesOf(int milliseconds) { return static_cast<uint32_t>(SampleRate / 1000 * 2 * milliseconds); }
-
-long long MonotonicMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 enum class Link { Connecting, Playing, Silent };
 

@@ -21,8 +21,6 @@ void InstallTerminalSignals();
 void SetEmergencyRestore(const char* resetBytes, const termios& settings);
 void ClearEmergencyRestore();
 
-long long MonotonicMicros();
-
 // Waits until fd is readable (fd -1: no input is waited for), a handled signal arrives,
 // or the monotonic clock reads deadlineMicros (-1: no deadline). May return early.
 void WaitForWake(int fd, long long deadlineMicros);

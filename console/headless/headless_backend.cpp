@@ -1,4 +1,4 @@
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 
 #include "console/backend.h"
 #include "console/screen_model.h"

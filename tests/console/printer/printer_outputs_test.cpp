@@ -2,7 +2,7 @@
 // a device or file getting each job's bytes appended exactly, and every failure reported
 // in plain words (a path that cannot be written, a setting that names no printer, no
 // print service, a service that does not answer) within a bounded wait.
-#include "console/printer_outputs.h"
+#include "console/printer/printer_outputs.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cups_printer.h"
-#include "console/headless_backend.h"
-#include "console/printer_characters.h"
+#include "console/printer/cups_printer.h"
+#include "console/headless/headless_backend.h"
+#include "console/printer/printer_characters.h"
 
 namespace {
 

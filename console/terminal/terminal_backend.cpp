@@ -1,4 +1,4 @@
-#include "console/terminal_backend.h"
+#include "console/terminal/terminal_backend.h"
 
 #include <curses.h>
 #include <errno.h>
@@ -14,11 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
+#include "console/monotonic_clock.h"
 #include "console/screen_model.h"
-#include "console/terminal_colours.h"
-#include "console/terminal_screen.h"
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_colours.h"
+#include "console/terminal/terminal_screen.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 // printed with "cups:NAME" arrives as one job, its code page 437 characters as UTF-8;
 // the default queue is found; a missing queue, a queue that refuses jobs and a service
 // that stops answering are reported as failures with their reasons.
-#include "console/cups_printer.h"
+#include "console/printer/cups_printer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,8 +28,8 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/headless_backend.h"
-#include "console/printer_outputs.h"
+#include "console/headless/headless_backend.h"
+#include "console/printer/printer_outputs.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"

@@ -1,4 +1,4 @@
-#include "console/pulse_library.h"
+#include "console/sound/pulse_library.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
