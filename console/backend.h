@@ -2,6 +2,8 @@
 // The small interface behind which the console's platforms sit: the real terminal and
 // the headless backend of the tests. One is installed at start-up; before that a null
 // backend stands in, so nothing ever asks whether there is a console.
+#include <signal.h>
+
 #include <string_view>
 
 #include "console/console.h"
@@ -63,7 +65,7 @@ PrinterOutput& PrinterDevice();
 [[noreturn]] void EndProcess(int status);
 
 // Set from signal handlers (SIGINT, SIGTERM, SIGHUP, SIGQUIT): the break key's stand-in.
-extern volatile int breakRequested;
+extern volatile sig_atomic_t breakRequested;
 // Ends the program with status 255 if a break was requested; called at every key read,
 // pause and console write.
 void CheckBreak();

@@ -8,7 +8,7 @@
 
 namespace console {
 
-volatile int breakRequested = 0;
+volatile sig_atomic_t breakRequested = 0;
 
 void ExitProgram(int status) {
   PresentScreen();

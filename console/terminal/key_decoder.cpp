@@ -32,13 +32,95 @@ int Utf8Length(Byte lead) {
   return 0;
 }
 
+// The modifiers held with a key, as xterm counts them (its modifier parameter less one).
+// Meta counts as Alt: on the PC keyboard they are the same key.
+constexpr int ShiftHeld = 1, AltHeld = 2, CtrlHeld = 4, MetaHeld = 8;
+
+// A cursor or function key: its scan code alone, with Shift, with Ctrl and with Alt.
+struct PcKey {
+  Byte plain, shift, ctrl, alt;
+};
+
+constexpr PcKey upKey{ScanUp, ScanUp, ScanCtrlUp, ScanAltUp};
+constexpr PcKey downKey{ScanDown, ScanDown, ScanCtrlDown, ScanAltDown};
+constexpr PcKey rightKey{ScanRight, ScanRight, ScanCtrlRight, ScanAltRight};
+constexpr PcKey leftKey{ScanLeft, ScanLeft, ScanCtrlLeft, ScanAltLeft};
+constexpr PcKey homeKey{ScanHome, ScanHome, ScanCtrlHome, ScanAltHome};
+constexpr PcKey endKey{ScanEnd, ScanEnd, ScanCtrlEnd, ScanAltEnd};
+constexpr PcKey pageUpKey{ScanPageUp, ScanPageUp, ScanCtrlPageUp, ScanAltPageUp};
+constexpr PcKey pageDownKey{ScanPageDown, ScanPageDown, ScanCtrlPageDown, ScanAltPageDown};
+constexpr PcKey insertKey{ScanInsert, ScanInsert, ScanCtrlInsert, ScanAltInsert};
+constexpr PcKey deleteKey{ScanDelete, ScanDelete, ScanCtrlDelete, ScanAltDelete};
+
+// Pre: 1 <= n <= 12.
+PcKey FunctionKey(int n) {
+  if (n == 11) return {ScanF11, ScanShiftF11, ScanCtrlF11, ScanAltF11};
+  if (n == 12) return {ScanF12, ScanShiftF12, ScanCtrlF12, ScanAltF12};
+  int k = n - 1;
+  return {static_cast<Byte>(ScanF1 + k), static_cast<Byte>(ScanShiftF1 + k), static_cast<Byte>(ScanCtrlF1 + k),
+          static_cast<Byte>(ScanAltF1 + k)};
+}
+
+// With more than one modifier held, Alt counts before Ctrl and Ctrl before Shift, as
+// the PC's keyboard gives them.
+void EmitKey(Output& out, const PcKey& key, int modifiers) {
+  if (modifiers & (AltHeld | MetaHeld))
+    EmitExtended(out, key.alt);
+  else if (modifiers & CtrlHeld)
+    EmitExtended(out, key.ctrl);
+  else if (modifiers & ShiftHeld)
+    EmitExtended(out, key.shift);
+  else
+    EmitExtended(out, key.plain);
+}
+
+// The arrow of a final letter, A..D as xterm sends them (a..d for rxvt's modified ones).
+const PcKey* Arrow(Byte letter) {
+  switch (letter | 0x20) {
+    case 'a': return &upKey;
+    case 'b': return &downKey;
+    case 'c': return &rightKey;
+    case 'd': return &leftKey;
+    default: return nullptr;
+  }
+}
+
+// Alt with a printable character: the scan code of the key it is typed with on the
+// PC's keyboard, shifted or not, or 0 for the space bar, which Alt leaves a space.
+Byte AltScanCode(Byte c) {
+  struct KeyCap {
+    char plain, shifted;
+    Byte scan;
+  };
+  static constexpr KeyCap keyCaps[] = {
+      {'q', 'Q', ScanAltQ}, {'w', 'W', ScanAltW}, {'e', 'E', ScanAltE}, {'r', 'R', ScanAltR},
+      {'t', 'T', ScanAltT}, {'y', 'Y', ScanAltY}, {'u', 'U', ScanAltU}, {'i', 'I', ScanAltI},
+      {'o', 'O', ScanAltO}, {'p', 'P', ScanAltP}, {'[', '{', ScanAltLeftBracket}, {']', '}', ScanAltRightBracket},
+      {'a', 'A', ScanAltA}, {'s', 'S', ScanAltS}, {'d', 'D', ScanAltD}, {'f', 'F', ScanAltF},
+      {'g', 'G', ScanAltG}, {'h', 'H', ScanAltH}, {'j', 'J', ScanAltJ}, {'k', 'K', ScanAltK},
+      {'l', 'L', ScanAltL}, {';', ':', ScanAltSemicolon}, {'\'', '"', ScanAltApostrophe},
+      {'`', '~', ScanAltBackquote}, {'\\', '|', ScanAltBackslash},
+      {'z', 'Z', ScanAltZ}, {'x', 'X', ScanAltX}, {'c', 'C', ScanAltC}, {'v', 'V', ScanAltV},
+      {'b', 'B', ScanAltB}, {'n', 'N', ScanAltN}, {'m', 'M', ScanAltM}, {',', '<', ScanAltComma},
+      {'.', '>', ScanAltPeriod}, {'/', '?', ScanAltSlash},
+      {'1', '!', ScanAlt1}, {'2', '@', ScanAlt1 + 1}, {'3', '#', ScanAlt1 + 2}, {'4', '$', ScanAlt1 + 3},
+      {'5', '%', ScanAlt1 + 4}, {'6', '^', ScanAlt1 + 5}, {'7', '&', ScanAlt1 + 6}, {'8', '*', ScanAlt1 + 7},
+      {'9', '(', ScanAlt1 + 8}, {'0', ')', ScanAlt0}, {'-', '_', ScanAltMinus}, {'=', '+', ScanAltEquals},
+  };
+  for (const KeyCap& key : keyCaps)
+    if (c == key.plain || c == key.shifted) return key.scan;
+  return 0;
+}
+
 // A byte that arrives with nothing pending.
 void StartKey(KeyDecoder& d, Byte b, Output& out) {
   if (b == Escape || Utf8Length(b) > 0) {
     d.pending[0] = b;
     d.pendingCount = 1;
   } else if (b == 127) {
-    Emit(out, 8);  // the terminal's Backspace
+    Emit(out, Backspace);  // the terminal's Backspace
+  } else if (b == '\n') {
+    Emit(out, Enter);  // the keypad's Enter, as tmux sends it; on the PC it is Enter too
   } else if (b == 0) {
     EmitExtended(out, ScanCtrlAt);  // Ctrl-@, as the PC gives it
   } else if (b < 128) {
@@ -47,79 +129,127 @@ void StartKey(KeyDecoder& d, Byte b, Output& out) {
   // A stray continuation or a byte that starts no UTF-8 character is dropped.
 }
 
-// The first number of a CSI sequence's parameters (1 when absent), or -1 when the
-// parameters hold a private marker or an intermediate byte, which no key of ours sends.
-int FirstParameter(const Byte* parameters, int length) {
-  int value = 0;
-  bool seenDigit = false;
-  bool first = true;
+// The parameters of a CSI sequence: its first number (1 when absent) and the modifiers
+// of its second; valid is false when they hold a private marker or an intermediate
+// byte, which no key of ours sends.
+struct Parameters {
+  int number = 1;
+  int modifiers = 0;
+  bool valid = true;
+};
+
+// Reads at most two numbers; later ones are ignored.
+Parameters ReadParameters(const Byte* parameters, int length) {
+  int values[2] = {-1, -1};
+  int index = 0;
+  Parameters result;
   for (int i = 0; i < length; ++i) {
     Byte c = parameters[i];
     if (c == ';') {
-      first = false;
+      ++index;
     } else if (c >= '0' && c <= '9') {
-      if (first && value < 1000) {
-        value = value * 10 + (c - '0');
-        seenDigit = true;
-      }
+      if (index < 2 && values[index] < 1000) values[index] = (values[index] < 0 ? 0 : values[index] * 10) + (c - '0');
     } else {
-      return -1;
+      result.valid = false;
     }
   }
-  return seenDigit ? value : 1;
+  if (values[0] >= 0) result.number = values[0];
+  if (values[1] > 1) result.modifiers = values[1] - 1;
+  return result;
 }
 
-// Pre: ESC [ parameters final has been read.
-void EmitCsiKey(const Byte* parameters, int length, Byte final, Output& out) {
-  int number = FirstParameter(parameters, length);
-  if (number < 0) return;
+// The modifiers of an SS3 sequence: its last number, when it has one.
+int Ss3Modifiers(const Byte* parameters, int length) {
+  int value = 0;
+  for (int i = 0; i < length; ++i) {
+    if (parameters[i] == ';')
+      value = 0;
+    else if (value < 1000)
+      value = value * 10 + (parameters[i] - '0');
+  }
+  return value > 1 ? value - 1 : 0;
+}
+
+bool AllDigits(const Byte* bytes, int length) {
+  for (int i = 0; i < length; ++i)
+    if (bytes[i] < '0' || bytes[i] > '9') return false;
+  return length > 0;
+}
+
+// The key of ESC [ number ~, and any modifier the number itself stands for: the Linux
+// console sends Shift+F1..F8 as F13..F20. Returns false for a number no key sends.
+bool NumberedKey(int number, PcKey& key, int& modifiers) {
+  switch (number) {
+    case 1: case 7: key = homeKey; return true;  // 7: rxvt
+    case 2: key = insertKey; return true;
+    case 3: key = deleteKey; return true;
+    case 4: case 8: key = endKey; return true;  // 8: rxvt
+    case 5: key = pageUpKey; return true;
+    case 6: key = pageDownKey; return true;
+    case 11: case 12: case 13: case 14: case 15:  // F1..F5 of old xterm and rxvt
+      key = FunctionKey(number - 10);
+      return true;
+    case 17: case 18: case 19: case 20: case 21:  // F6..F10
+      key = FunctionKey(number - 11);
+      return true;
+    case 23: key = FunctionKey(11); return true;
+    case 24: key = FunctionKey(12); return true;
+    case 25: case 26:
+      key = FunctionKey(number - 24);
+      modifiers |= ShiftHeld;
+      return true;
+    case 28: case 29:
+      key = FunctionKey(number - 25);
+      modifiers |= ShiftHeld;
+      return true;
+    case 31: case 32: case 33: case 34:
+      key = FunctionKey(number - 26);
+      modifiers |= ShiftHeld;
+      return true;
+    default: return false;
+  }
+}
+
+// Pre: ESC [ parameters final has been read; alt holds AltHeld when an Esc came first.
+// xterm gives the modifiers as a second parameter, rxvt in the final byte of the
+// numbered keys ('$' Shift, '^' Ctrl, '@' both) and as lower-case letters for Shift
+// with the arrows.
+void EmitCsiKey(const Byte* parameters, int length, Byte final, int alt, Output& out) {
+  Parameters p = ReadParameters(parameters, length);
+  if (!p.valid) return;
+  int modifiers = p.modifiers | alt;
   switch (final) {
-    case 'A': EmitExtended(out, ScanUp); return;
-    case 'B': EmitExtended(out, ScanDown); return;
-    case 'C': EmitExtended(out, ScanRight); return;
-    case 'D': EmitExtended(out, ScanLeft); return;
-    case 'H': EmitExtended(out, ScanHome); return;
-    case 'F': EmitExtended(out, ScanEnd); return;
+    case 'A': case 'B': case 'C': case 'D': EmitKey(out, *Arrow(final), modifiers); return;
+    case 'a': case 'b': case 'c': case 'd': EmitKey(out, *Arrow(final), modifiers | ShiftHeld); return;
+    case 'H': EmitKey(out, homeKey, modifiers); return;
+    case 'F': EmitKey(out, endKey, modifiers); return;
     case 'P': case 'Q': case 'R': case 'S':  // xterm's F1..F4 with a modifier
-      EmitExtended(out, static_cast<Byte>(ScanF1 + (final - 'P')));
+      EmitKey(out, FunctionKey(1 + (final - 'P')), modifiers);
       return;
     case 'Z': EmitExtended(out, ScanShiftTab); return;
     case '~': break;
+    case '$': modifiers |= ShiftHeld; break;
+    case '^': modifiers |= CtrlHeld; break;
+    case '@': modifiers |= CtrlHeld | ShiftHeld; break;
     default: return;
   }
-  switch (number) {
-    case 1: case 7: EmitExtended(out, ScanHome); return;  // 7: rxvt
-    case 2: EmitExtended(out, ScanInsert); return;
-    case 3: EmitExtended(out, ScanDelete); return;
-    case 4: case 8: EmitExtended(out, ScanEnd); return;  // 8: rxvt
-    case 5: EmitExtended(out, ScanPageUp); return;
-    case 6: EmitExtended(out, ScanPageDown); return;
-    case 11: case 12: case 13: case 14: case 15:  // F1..F5 of old xterm and rxvt
-      EmitExtended(out, static_cast<Byte>(ScanF1 + (number - 11)));
-      return;
-    case 17: case 18: case 19: case 20: case 21:  // F6..F10
-      EmitExtended(out, static_cast<Byte>(ScanF1 + 5 + (number - 17)));
-      return;
-    case 23: EmitExtended(out, ScanF11); return;
-    case 24: EmitExtended(out, ScanF12); return;
-    default: return;
-  }
+  PcKey key{};
+  if (NumberedKey(p.number, key, modifiers)) EmitKey(out, key, modifiers);
 }
 
 // Pre: ESC O (modifier digits) final has been read. The keypad in application mode
-// sends SS3 forms too; its keys become what is printed on them.
-void EmitSs3Key(Byte final, Output& out) {
+// sends SS3 forms too; its keys become what is printed on them, its Enter 13 as the
+// PC's keypad Enter gives. rxvt sends Ctrl with the arrows as lower-case letters.
+void EmitSs3Key(Byte final, int modifiers, Output& out) {
   switch (final) {
-    case 'A': EmitExtended(out, ScanUp); return;
-    case 'B': EmitExtended(out, ScanDown); return;
-    case 'C': EmitExtended(out, ScanRight); return;
-    case 'D': EmitExtended(out, ScanLeft); return;
-    case 'H': EmitExtended(out, ScanHome); return;
-    case 'F': EmitExtended(out, ScanEnd); return;
+    case 'A': case 'B': case 'C': case 'D': EmitKey(out, *Arrow(final), modifiers); return;
+    case 'a': case 'b': case 'c': case 'd': EmitKey(out, *Arrow(final), modifiers | CtrlHeld); return;
+    case 'H': EmitKey(out, homeKey, modifiers); return;
+    case 'F': EmitKey(out, endKey, modifiers); return;
     case 'P': case 'Q': case 'R': case 'S':
-      EmitExtended(out, static_cast<Byte>(ScanF1 + (final - 'P')));
+      EmitKey(out, FunctionKey(1 + (final - 'P')), modifiers);
       return;
-    case 'M': Emit(out, 13); return;
+    case 'M': Emit(out, Enter); return;
     case 'X': Emit(out, '='); return;
     default:
       if (final >= 'j' && final <= 'y') Emit(out, "*+,-./0123456789"[final - 'j']);
@@ -138,24 +268,54 @@ void AbandonSequence(KeyDecoder& d, Byte b, Output& out) {
   Feed(d, b, out);
 }
 
-// Pre: pending holds ESC and b has just been appended.
+// Whether pending starts with two Escs: an Alt held with a key that sends a sequence
+// (ESC ESC [ A is Alt+Up), or a lone Esc before another Esc.
+bool AltBeforeSequence(const KeyDecoder& d) { return d.pendingCount >= 2 && d.pending[1] == Escape; }
+
+// Esc and a printable character that came before the Esc was settled: the terminal
+// sends Alt with a key that way, in one piece, so it is read as Alt with that key.
+void EmitAltCharacter(Byte b, Output& out) {
+  Byte scan = AltScanCode(b);
+  if (scan != 0)
+    EmitExtended(out, scan);
+  else
+    Emit(out, b);  // the space bar
+}
+
+// Pre: pending holds ESC, or ESC ESC, and then the bytes read since; b, the last of
+// them, has just been appended.
 void ContinueEscape(KeyDecoder& d, Byte b, Output& out) {
-  const Byte* p = d.pending;
-  int n = d.pendingCount;
+  int start = AltBeforeSequence(d) ? 1 : 0;  // where the sequence's own ESC is
+  const Byte* p = d.pending + start;
+  int n = d.pendingCount - start;
+  int alt = start == 1 ? AltHeld : 0;
+  if (n == 1) return;  // ESC ESC: what follows tells
   if (n == 2) {
     if (b == '[' || b == 'O') return;
-    // Esc before anything else (an Alt combination, or Esc typed quickly before a key):
-    // the Esc on its own, then the byte as a key of its own.
+    if (start == 1) {
+      // ESC ESC and no sequence: the first Esc stands alone, the second begins afresh.
+      ClearPending(d);
+      Emit(out, Escape);
+      Feed(d, Escape, out);
+      Feed(d, b, out);
+      return;
+    }
+    if (b == Escape) return;
     ClearPending(d);
-    Emit(out, Escape);
-    Feed(d, b, out);
+    if (b >= ' ' && b < 127) {
+      EmitAltCharacter(b, out);
+    } else {
+      // A control or a non-ASCII character after Esc: Esc, then the key of its own.
+      Emit(out, Escape);
+      Feed(d, b, out);
+    }
     return;
   }
   if (p[1] == 'O') {
-    if ((b >= '0' && b <= '9') || b == ';') return;  // modifiers, ignored
+    if ((b >= '0' && b <= '9') || b == ';') return;  // the modifiers
     ClearPending(d);
     if (IsFinalByte(b))
-      EmitSs3Key(b, out);
+      EmitSs3Key(b, Ss3Modifiers(p + 2, n - 3) | alt, out);
     else
       Feed(d, b, out);
     return;
@@ -165,15 +325,18 @@ void ContinueEscape(KeyDecoder& d, Byte b, Output& out) {
   if (p[2] == '[') {
     ClearPending(d);
     if (b >= 'A' && b <= 'E')
-      EmitExtended(out, static_cast<Byte>(ScanF1 + (b - 'A')));
+      EmitKey(out, FunctionKey(1 + (b - 'A')), alt);
     else if (!IsFinalByte(b))
       Feed(d, b, out);
     return;
   }
-  if (IsParameterOrIntermediate(b)) return;
-  if (IsFinalByte(b)) {
-    EmitCsiKey(p + 2, n - 3, b, out);
+  // rxvt ends a numbered key with '$' for Shift, where other sequences have an
+  // intermediate byte.
+  bool rxvtShift = b == '$' && AllDigits(p + 2, n - 3);
+  if (IsParameterOrIntermediate(b) && !rxvtShift) return;
+  if (IsFinalByte(b) || rxvtShift) {
     ClearPending(d);
+    EmitCsiKey(p + 2, n - 3, b, alt, out);
     return;
   }
   AbandonSequence(d, b, out);
@@ -218,6 +381,20 @@ void Feed(KeyDecoder& d, Byte b, Output& out) {
     ContinueUtf8(d, b, out);
 }
 
+// The pending bytes once the terminal has been quiet for EscapeQuietMicros: an Esc on
+// its own (two are two Escs), and ESC [ or ESC O alone, which is Alt with [ or Shift+O.
+void Settle(KeyDecoder& d, Output& out) {
+  int start = AltBeforeSequence(d) ? 1 : 0;
+  int n = d.pendingCount - start;
+  if (d.pending[0] == Escape) {
+    if (start == 1) Emit(out, Escape);
+    if (n == 1) Emit(out, Escape);
+    if (n == 2) EmitAltCharacter(d.pending[start + 1], out);
+  }
+  ClearPending(d);
+  d.discarding = false;
+}
+
 }  // namespace
 
 void ResetKeyDecoder(KeyDecoder& decoder) { decoder = KeyDecoder{}; }
@@ -226,19 +403,14 @@ int DecodeKeys(KeyDecoder& decoder, KeyInput& input, long long nowMicros, Byte* 
   Output output{out, room};
   // Bytes are read before the pending ones are settled: what has arrived by now may
   // finish a sequence, and a sequence split across reads must not leak as keys.
-  // One byte finishes at most three key bytes (ESC, then Ctrl-@ as 0 3).
-  while (output.room - output.count >= 3) {
+  while (output.room - output.count >= MostKeyBytesPerByte) {
     int b = input.NextByte();
     if (b < 0) break;
     decoder.lastByteMicros = nowMicros;
     Feed(decoder, static_cast<Byte>(b), output);
   }
   long long deadline = SettleDeadline(decoder);
-  if (deadline >= 0 && nowMicros >= deadline && output.room - output.count >= 1) {
-    if (decoder.pendingCount == 1 && decoder.pending[0] == Escape) Emit(output, Escape);
-    ClearPending(decoder);
-    decoder.discarding = false;
-  }
+  if (deadline >= 0 && nowMicros >= deadline && output.room - output.count >= MostKeyBytesPerByte) Settle(decoder, output);
   return output.count;
 }
 

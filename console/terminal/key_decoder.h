@@ -2,8 +2,10 @@
 // Turns the bytes a terminal sends for key presses into PC key bytes: printable
 // characters as themselves, the controls as the PC gives them, an extended key as 0 and
 // its scan code, a typed non-ASCII character as its code page 437 byte. Knows the
-// sequences of xterm (CSI and SS3 forms, modifiers ignored), tmux and screen, rxvt and
-// the Linux console. An unknown sequence is swallowed whole.
+// sequences of xterm (CSI and SS3 forms, with their modifiers), tmux and screen, rxvt
+// and the Linux console, and Alt sent as an Esc before a character or a sequence: the
+// modified keys become the scan codes the PC's keyboard gives for them. An unknown
+// sequence is swallowed whole.
 //
 // Time is passed in, never read: a lone Esc is told from the start of a sequence by
 // EscapeQuietMicros of quiet after the last byte, so tests decide how much time passed.
@@ -21,6 +23,9 @@ class KeyInput {
 
 constexpr long long EscapeQuietMicros = 25000;
 
+// The most key bytes one terminal byte can finish: Esc, Esc again, then Ctrl-@ as 0 3.
+constexpr int MostKeyBytesPerByte = 4;
+
 struct KeyDecoder {
   static constexpr int PendingCapacity = 24;
   Byte pending[PendingCapacity] = {};  // an escape sequence or a UTF-8 character, unfinished
@@ -32,10 +37,11 @@ struct KeyDecoder {
 void ResetKeyDecoder(KeyDecoder& decoder);
 
 // Reads what input has now and writes the finished keys into out, whole keys only
-// (reading stops with less than 3 bytes of room; the rest stays in input). Returns the
-// number of bytes written.
-// A pending Esc or unfinished sequence is settled once nowMicros is EscapeQuietMicros
-// past its last byte: a lone Esc becomes 27, anything else is dropped.
+// (reading stops with less than MostKeyBytesPerByte bytes of room; the rest stays in
+// input). Returns the number of bytes written.
+// An Esc followed by a printable character before it is settled is Alt with that
+// character. A pending Esc or unfinished sequence is settled once nowMicros is
+// EscapeQuietMicros past its last byte: a lone Esc becomes 27, anything else is dropped.
 int DecodeKeys(KeyDecoder& decoder, KeyInput& input, long long nowMicros, Byte* out, int room);
 
 // The time at which the pending bytes will be settled, or -1 when nothing is pending.

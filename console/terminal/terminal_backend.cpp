@@ -176,7 +176,7 @@ int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
     if (breakRequested) return 0;
     if (resizePending && active_) FollowResize();  // redrawn at once, also while waiting for a key
     int got = DecodeKeys(decoder_, input_, NowMicros(), out, room);
-    if (got > 0 || !wait || room < 3) return got;
+    if (got > 0 || !wait || room < MostKeyBytesPerByte) return got;
     if (breakRequested) return 0;
     WaitForWake(STDIN_FILENO, SettleDeadline(decoder_));
   }

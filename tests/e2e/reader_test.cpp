@@ -136,6 +136,40 @@ TEST(ReaderTest, ReadsTheLongChapterFromTheMenuAndLeavesTheTerminalAsFound) {
   ExpectLeftAsFound(run);
 }
 
+// Alt with a key, as the terminal sends it, is the PC's extended key: Alt+F9 and Alt+F1
+// move the menu's highlight like Down and Up (their scan codes upper-case to 80 and
+// 72), and Alt+X does nothing, neither on the menu nor in a chapter, where Esc would end
+// the program or leave the chapter.
+TEST(ReaderTest, AltKeysAreThePcsExtendedKeysOnTheMenuAndInAChapter) {
+  const std::vector<std::string> almanac = e2e::FileLines(e2e::SampleBookFolder() + "/almanac.txt");
+  ReaderRun run;
+  run.Start(e2e::SampleBookFolder());
+  ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == e2e::sampleTitleScreen; }))
+      << run.Dump();
+  const std::pair<const char*, int> moves[] = {{"M-F1", 7}, {"M-F9", 1}, {"M-x", 1},  {"M-F9", 2},
+                                               {"M-X", 2},  {"M-F9", 3}, {"M-F9", 4}, {"M-F9", AlmanacEntry}};
+  for (auto [key, entry] : moves) {
+    run.session.SendKeys({key});
+    EXPECT_TRUE(TmuxSession::WaitUntil([&] { return HighlightedEntry(run.session.Cells()) == entry; }))
+        << key << " to entry " << entry << "\n"
+        << run.Dump();
+  }
+  run.session.SendKeys({"Enter"});
+  ASSERT_TRUE(run.WaitForScreen([&](const std::vector<std::string>& rows) {
+    return rows == e2e::ReadingScreen(almanac, 1);
+  })) << run.Dump();
+  run.session.SendKeys({"M-x"});
+  run.session.SendKeys({"Down"});
+  EXPECT_TRUE(run.WaitForScreen([&](const std::vector<std::string>& rows) {
+    return rows == e2e::ReadingScreen(almanac, 2);
+  })) << run.Dump();
+  run.session.SendKeys({"Escape"});
+  ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == e2e::sampleTitleScreen; }))
+      << run.Dump();
+  run.session.SendKeys({"Escape"});
+  ExpectLeftAsFound(run);
+}
+
 TEST(ReaderTest, ReportsAMissingBookConfigAndEndsWithStatusZero) {
   ASSERT_FALSE(e2e::FolioBinary().empty()) << "FOLIO_BINARY is not set";
   ReaderRun run;

@@ -26,9 +26,12 @@ std::string Dump(TmuxSession& session) {
 // The probe, run by a shell that then reports how the program left the terminal.
 class ProbeRun {
  public:
-  explicit ProbeRun(const std::string& term = "xterm-256color") : session(80, 25, term) {
+  // prelude: shell commands run before the probe starts.
+  explicit ProbeRun(const std::string& term = "xterm-256color", const std::string& prelude = "")
+      : session(80, 25, term) {
     std::ofstream script(session.folder() + "/run.sh");
     script << "ulimit -c 0\n"
+           << prelude << "\n"
               "(\"$PROBE\" 2>\"$ERRORS\")\n"  // the shell's word on a fatal signal stays out of ERRORS
               "status=$?\n"
               "printf 'status=%s\\n' \"$status\"\n"
@@ -160,7 +163,16 @@ TEST(TerminalProbeTest, ReportsRealKeyPressesAsPcKeyBytes) {
       {"Escape", "27"},   {"Enter", "13"},     {"Tab", "9"},       {"BSpace", "8"},    {"C-a", "1"},
       {"C-s", "19"},      {"C-q", "17"},       {"C-c", "3"},       {"C-z", "26"},      {"C-d", "4"},
       {"a", "97", true},  {"Q", "81", true},   {"é", "130", true}, {"£", "156", true}, {"ü", "129", true},
-      {"€", "", true},    {"Escape", "27"},
+      {"€", "", true},    {"Escape", "27"},    {"KPEnter", "13"},
+      // Alt, Ctrl and Shift with letters, digits, function and cursor keys.
+      {"M-x", "0 45"},    {"M-X", "0 45"},     {"M-q", "0 16"},    {"M-m", "0 50"},    {"M-1", "0 120"},
+      {"M-0", "0 129"},   {"M--", "0 130"},    {"M-=", "0 131"},   {"M-F1", "0 104"},  {"M-F9", "0 112"},
+      {"S-F1", "0 84"},   {"C-F1", "0 94"},    {"C-F10", "0 103"}, {"F11", "0 133"},   {"F12", "0 134"},
+      {"S-F11", "0 135"}, {"C-F12", "0 138"},  {"M-F12", "0 140"}, {"C-Up", "0 141"},  {"C-Down", "0 145"},
+      {"C-Left", "0 115"}, {"C-Right", "0 116"}, {"C-Home", "0 119"}, {"C-End", "0 117"}, {"C-PPage", "0 132"},
+      {"C-NPage", "0 118"}, {"M-Up", "0 152"}, {"M-Down", "0 160"}, {"M-Left", "0 155"}, {"M-Right", "0 157"},
+      {"M-Home", "0 151"}, {"M-End", "0 159"}, {"M-PPage", "0 153"}, {"M-NPage", "0 161"}, {"S-Up", "0 72"},
+      {"C-M-Up", "0 152"}, {"C-S-Up", "0 141"},
   };
   int press = 0;
   for (const Press& p : presses) {
@@ -177,6 +189,24 @@ TEST(TerminalProbeTest, ReportsRealKeyPressesAsPcKeyBytes) {
   // The cursor stands where the model has it: after the text of row 20.
   EXPECT_EQ(run.session.Format("#{cursor_flag} #{cursor_x} #{cursor_y}"),
             "1 " + std::to_string(run.session.Rows().at(19).size()) + " 19");
+}
+
+// A terminal whose keypad is in application mode (as a program before may have left
+// it) sends ESC O sequences for the keypad's keys: they are read as the keys printed on
+// them, and its Enter as Enter.
+TEST(TerminalProbeTest, ReadsTheKeypadInApplicationMode) {
+  ProbeRun run("xterm-256color", "printf '\\033='");
+  ASSERT_TRUE(run.started) << Dump(run.session);
+  const std::pair<std::string, std::string> presses[] = {
+      {"KPEnter", "13"}, {"KP0", "48"}, {"KP9", "57"}, {"KP*", "42"}, {"KP+", "43"}, {"KP-", "45"}, {"KP/", "47"},
+  };
+  int press = 0;
+  for (const auto& [key, bytes] : presses) {
+    SCOPED_TRACE("key " + key);
+    run.session.SendKeys({key});
+    ASSERT_TRUE(run.session.WaitForText("key " + std::to_string(++press) + ":")) << Dump(run.session);
+    EXPECT_EQ(run.session.Rows().at(19), "key " + std::to_string(press) + ": " + bytes);
+  }
 }
 
 TEST(TerminalProbeTest, AsksForALargerWindowUntilItIsLargeEnough) {

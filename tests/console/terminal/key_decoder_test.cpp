@@ -74,7 +74,7 @@ const Case cases[] = {
     // Ordinary keys and controls.
     At0("aZ~ 1", {'a', 'Z', '~', ' ', '1'}),
     At0("\r", {13}),
-    At0("\n", {10}),
+    At0("\n", {13}),  // the keypad's Enter from tmux
     At0("\t", {9}),
     At0("\x7f", {8}),
     At0("\x08", {8}),
@@ -85,10 +85,28 @@ const Case cases[] = {
     {{{0, Esc}}, 10, {}},
     {{{0, Esc}}, 25, {27}},
     At0(Esc + Esc, {27, 27}),
-    At0(Esc + "a", {27, 'a'}),
+    At0(Esc + Esc + Esc, {27, 27, 27}),
     At0(Esc + "\r", {27, 13}),
+    At0(Esc + "\x7f", {27, 8}),
     At0(Esc + std::string(1, '\0'), {27, 0, 3}),
+    At0(Esc + Esc + std::string(1, '\0'), {27, 27, 0, 3}),
+    At0(Esc + "\xC3\xA9", {27, 130}),
     {{{0, Esc}, {30, ""}, {40, "a"}}, 100, {27, 'a'}},
+    // Alt with a letter, a digit or a sign: Esc and the character before the Esc is
+    // settled. The scan code is the key's, shifted or not; Alt leaves the space bar a space.
+    At0(Esc + "x", {0, 45}),
+    At0(Esc + "X", {0, 45}),
+    {{{0, Esc}, {10, "x"}}, 100, {0, 45}},
+    At0(Esc + "q" + Esc + "p" + Esc + "a" + Esc + "l" + Esc + "z" + Esc + "m", {0, 16, 0, 25, 0, 30, 0, 38, 0, 44, 0, 50}),
+    At0(Esc + "1" + Esc + "9" + Esc + "0" + Esc + "-" + Esc + "=", {0, 120, 0, 128, 0, 129, 0, 130, 0, 131}),
+    At0(Esc + "!" + Esc + "_" + Esc + "+" + Esc + "?", {0, 120, 0, 130, 0, 131, 0, 53}),
+    At0(Esc + "," + Esc + "." + Esc + ";" + Esc + "'" + Esc + "`" + Esc + "\\", {0, 51, 0, 52, 0, 39, 0, 40, 0, 41, 0, 43}),
+    At0(Esc + "]" + Esc + "{", {0, 27, 0, 26}),
+    At0(Esc + "[", {0, 26}),
+    At0(Esc + "O", {0, 24}),
+    At0(Esc + " ", {' '}),
+    At0(Esc + Esc + "x", {27, 0, 45}),
+    At0(Esc + Esc + "[", {27, 0, 26}),
     // xterm, CSI and SS3 forms.
     At0(Esc + "[A" + Esc + "[B" + Esc + "[C" + Esc + "[D", {0, 72, 0, 80, 0, 77, 0, 75}),
     At0(Esc + "OA" + Esc + "OB" + Esc + "OC" + Esc + "OD", {0, 72, 0, 80, 0, 77, 0, 75}),
@@ -99,21 +117,49 @@ const Case cases[] = {
     At0(Esc + "[19~" + Esc + "[20~" + Esc + "[21~", {0, 66, 0, 67, 0, 68}),
     At0(Esc + "[23~" + Esc + "[24~", {0, 133, 0, 134}),
     At0(Esc + "[Z", {0, 15}),
-    // Modifiers are ignored.
-    At0(Esc + "[1;5A" + Esc + "[1;2D" + Esc + "[1;3H", {0, 72, 0, 75, 0, 71}),
-    At0(Esc + "[1;2P" + Esc + "[1;5S" + Esc + "O5Q", {0, 59, 0, 62, 0, 60}),
-    At0(Esc + "[5;5~" + Esc + "[3;2~" + Esc + "[15;2~", {0, 73, 0, 83, 0, 63}),
+    // xterm's modifiers, as tmux sends them too: 2 Shift, 3 Alt, 5 Ctrl, the others
+    // combinations of them, Alt counting before Ctrl and Ctrl before Shift.
+    At0(Esc + "[1;2A" + Esc + "[1;2D" + Esc + "[1;2H" + Esc + "[6;2~", {0, 72, 0, 75, 0, 71, 0, 81}),
+    At0(Esc + "[1;5A" + Esc + "[1;5B" + Esc + "[1;5D" + Esc + "[1;5C", {0, 141, 0, 145, 0, 115, 0, 116}),
+    At0(Esc + "[1;5H" + Esc + "[1;5F" + Esc + "[5;5~" + Esc + "[6;5~", {0, 119, 0, 117, 0, 132, 0, 118}),
+    At0(Esc + "[1;3A" + Esc + "[1;3B" + Esc + "[1;3D" + Esc + "[1;3C", {0, 152, 0, 160, 0, 155, 0, 157}),
+    At0(Esc + "[1;3H" + Esc + "[1;3F" + Esc + "[5;3~" + Esc + "[6;3~", {0, 151, 0, 159, 0, 153, 0, 161}),
+    At0(Esc + "[2;5~" + Esc + "[3;5~" + Esc + "[2;3~" + Esc + "[3;3~" + Esc + "[3;2~", {0, 146, 0, 147, 0, 162, 0, 163, 0, 83}),
+    At0(Esc + "[1;2P" + Esc + "[1;2S" + Esc + "[15;2~" + Esc + "[21;2~", {0, 84, 0, 87, 0, 88, 0, 93}),
+    At0(Esc + "[1;5P" + Esc + "[1;5Q" + Esc + "[17;5~" + Esc + "[21;5~", {0, 94, 0, 95, 0, 99, 0, 103}),
+    At0(Esc + "[1;3P" + Esc + "[1;3R" + Esc + "[20;3~" + Esc + "[21;3~", {0, 104, 0, 106, 0, 112, 0, 113}),
+    At0(Esc + "[23;2~" + Esc + "[24;2~" + Esc + "[23;5~" + Esc + "[24;5~", {0, 135, 0, 136, 0, 137, 0, 138}),
+    At0(Esc + "[23;3~" + Esc + "[24;3~", {0, 139, 0, 140}),
+    At0(Esc + "[1;6A" + Esc + "[1;4A" + Esc + "[1;7A" + Esc + "[1;8P" + Esc + "[1;9A", {0, 141, 0, 152, 0, 152, 0, 104, 0, 152}),
+    At0(Esc + "[1;2Z", {0, 15}),
+    // SS3 with the modifier as its number.
+    At0(Esc + "O2P" + Esc + "O5Q" + Esc + "O3R" + Esc + "O1;5A" + Esc + "O2M", {0, 84, 0, 95, 0, 106, 0, 141, 13}),
+    // Alt as an Esc before a sequence.
+    At0(Esc + Esc + "[A" + Esc + Esc + "OA" + Esc + Esc + "[5~" + Esc + Esc + "[6~", {0, 152, 0, 152, 0, 153, 0, 161}),
+    At0(Esc + Esc + "OP" + Esc + Esc + "[20~" + Esc + Esc + "[1;5A" + Esc + Esc + "[[A", {0, 104, 0, 112, 0, 152, 0, 104}),
+    {{{0, Esc + Esc}, {5, "[1;5"}, {10, "B"}}, 100, {0, 160}},
+    // rxvt: Shift with the arrows as a..d after CSI, Ctrl as a..d after SS3; the numbered
+    // keys end in $ with Shift, ^ with Ctrl, @ with both.
+    At0(Esc + "[a" + Esc + "[b" + Esc + "[c" + Esc + "[d", {0, 72, 0, 80, 0, 77, 0, 75}),
+    At0(Esc + "Oa" + Esc + "Ob" + Esc + "Oc" + Esc + "Od", {0, 141, 0, 145, 0, 116, 0, 115}),
+    At0(Esc + "[7^" + Esc + "[8^" + Esc + "[5^" + Esc + "[6^" + Esc + "[2^" + Esc + "[3^", {0, 119, 0, 117, 0, 132, 0, 118, 0, 146, 0, 147}),
+    At0(Esc + "[7$" + Esc + "[3$" + Esc + "[5$", {0, 71, 0, 83, 0, 73}),
+    At0(Esc + "[11^" + Esc + "[21^" + Esc + "[23^" + Esc + "[24^" + Esc + "[23$" + Esc + "[24$", {0, 94, 0, 103, 0, 137, 0, 138, 0, 135, 0, 136}),
+    At0(Esc + "[11@" + Esc + Esc + "[11^" + Esc + Esc + "[c", {0, 94, 0, 104, 0, 157}),
     // tmux and screen, rxvt, old xterm.
     At0(Esc + "[1~" + Esc + "[4~" + Esc + "[7~" + Esc + "[8~", {0, 71, 0, 79, 0, 71, 0, 79}),
     At0(Esc + "[11~" + Esc + "[12~" + Esc + "[13~" + Esc + "[14~", {0, 59, 0, 60, 0, 61, 0, 62}),
-    // The Linux console.
+    // The Linux console: F1..F5, and Shift+F1..F8 sent as F13..F20.
     At0(Esc + "[[A" + Esc + "[[B" + Esc + "[[C" + Esc + "[[D" + Esc + "[[E", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}),
+    At0(Esc + "[25~" + Esc + "[26~" + Esc + "[28~" + Esc + "[29~", {0, 84, 0, 85, 0, 86, 0, 87}),
+    At0(Esc + "[31~" + Esc + "[32~" + Esc + "[33~" + Esc + "[34~", {0, 88, 0, 89, 0, 90, 0, 91}),
     // The keypad in application mode.
     At0(Esc + "OM" + Esc + "Op" + Esc + "Oy" + Esc + "Ok", {13, '0', '9', '+'}),
+    At0(Esc + "Oj" + Esc + "Ol" + Esc + "Om" + Esc + "On" + Esc + "Oo" + Esc + "OX", {'*', ',', '-', '.', '/', '='}),
     // Unknown sequences are swallowed whole, the keys around them kept.
     At0(Esc + "[99~a", {'a'}),
     At0("b" + Esc + "[1;5E" + Esc + "[G" + Esc + "Oz" + Esc + "[[Zc", {'b', 'c'}),
-    At0(Esc + "[?1;2c" + Esc + "[<0;10;5M" + Esc + "[2$~", {}),
+    At0(Esc + "[?1;2c" + Esc + "[<0;10;5M" + Esc + "[1;2$y" + Esc + "[30~" + Esc + "[1;5E", {}),
     At0(Esc + "[" + std::string(60, '7') + "~d", {'d'}),
     At0(Esc + "[Ax", {0, 72, 'x'}),
     At0(Esc + "[1" + Esc + "[A", {0, 72}),
@@ -163,12 +209,13 @@ TEST(KeyDecoderTest, SettlesPendingBytesAtTheQuietTime) {
 TEST(KeyDecoderTest, LeavesWhatDoesNotFitInTheInput) {
   console::KeyDecoder decoder;
   StringInput input(Esc + "[Aab");
-  Byte out[4];
-  ASSERT_EQ(console::DecodeKeys(decoder, input, 0, out, 4), 2);
+  constexpr int room = console::MostKeyBytesPerByte + 1;
+  Byte out[room];
+  ASSERT_EQ(console::DecodeKeys(decoder, input, 0, out, room), 2);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[1], 72);
   EXPECT_EQ(input.left(), 2u);
-  ASSERT_EQ(console::DecodeKeys(decoder, input, 0, out, 4), 2);
+  ASSERT_EQ(console::DecodeKeys(decoder, input, 0, out, room), 2);
   EXPECT_EQ(out[0], 'a');
   EXPECT_EQ(out[1], 'b');
 }
