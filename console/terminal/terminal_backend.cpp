@@ -18,12 +18,21 @@
 #include "console/monotonic_clock.h"
 #include "console/screen_model.h"
 #include "console/terminal/terminal_colours.h"
+#include "console/terminal/terminal_output.h"
 #include "console/terminal/terminal_screen.h"
 #include "console/terminal/terminal_signals.h"
 
 namespace console {
 
 namespace {
+
+// How long an update of the screen waits for a terminal that takes nothing: after that
+// the terminal is taken to be stalled, the rest of the update is given up and the next
+// one draws the whole screen afresh. A break gives it up at once.
+constexpr long long UpdatePatienceMicros = 2000000;
+// How long the strings that give the terminal back may take on the way out, whatever
+// the terminal does: a break ends the program within a second.
+constexpr long long RestoreWaitMicros = 250000;
 
 // The terminal's bytes, read only when they are there, so reading never blocks.
 class TerminalInput final : public KeyInput {
@@ -64,12 +73,18 @@ class TerminalBackend final : public ConsoleBackend {
   [[noreturn]] void Exit(int status) override;
 
  private:
+  bool FollowSignals();
   void FollowResize();
+  void Resume();
   void Draw();
+  void DiscardTypedKeys();
 
   bool active_ = false;
   termios found_{};  // the terminal's settings as the program found them
+  termios keys_{};   // the settings the program reads its keys with
   const ScreenModel* shown_ = nullptr;
+  bool tooSmall_ = false;    // the notice asking for a larger window is up
+  bool outputLost_ = false;  // an update was given up: the terminal's screen is unknown
   KeyDecoder decoder_;
   TerminalInput input_;
 };
@@ -125,31 +140,44 @@ void TerminalBackend::Take() {
     RefuseTerminal("the reader runs in a terminal: standard input and output must be one");
   bool unicode = ChooseCharacterType();
   CheckTerminalType();
-  if (newterm(nullptr, stdout, stdin) == nullptr) RefuseTerminal("this terminal type is not known (see TERM)");
+  // Once started, the library writes into a pipe and never touches the terminal itself:
+  // its modes are set here, and its bytes are passed on by SendTerminalOutput.
+  FILE* output = OpenTerminalOutput();
+  if (output == nullptr) RefuseTerminal("the terminal cannot be set up (no pipe for its output)");
+  if (newterm(nullptr, output, stdin) == nullptr) RefuseTerminal("this terminal type is not known (see TERM)");
+  DivertTerminalOutput();
   ChooseGlyphs(unicode);
   active_ = true;
   ArmEmergencyRestore(found_);
-  raw();
-  noecho();
-  nonl();
+  nonl();  // the library moves the cursor without line feeds
   // ncurses would poll the keyboard between lines and put off the rest of an update
   // while keys wait; the model is pushed whole instead.
   typeahead(-1);
-  termios keys{};
-  tcgetattr(STDIN_FILENO, &keys);
-  keys.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-  keys.c_cc[VMIN] = 1;
-  keys.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-  def_prog_mode();
+  keys_ = found_;
+  keys_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  keys_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  // Output as the library counts on it: line feeds without carriage returns, tabs as tabs.
+  keys_.c_oflag &= ~static_cast<tcflag_t>(ONLCR | TABDLY);
+  keys_.c_cc[VMIN] = 1;
+  keys_.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &keys_);
   StartColours();
+  SendTerminalOutput(UpdatePatienceMicros, -1, true);
   resizePending = 1;  // the first drawing takes the size from the terminal itself
 }
 
 void TerminalBackend::Draw() {
   DrawScreen(*shown_);
   wrefresh(stdscr);
+  if (!SendTerminalOutput(UpdatePatienceMicros, -1, true)) outputLost_ = true;
+}
+
+// Keys typed while the notice was up and not read yet go with it.
+void TerminalBackend::DiscardTypedKeys() {
+  Byte ignored[64];
+  while (DecodeKeys(decoder_, input_, NowMicros(), ignored, sizeof ignored) > 0) {
+  }
+  ResetKeyDecoder(decoder_);
 }
 
 void TerminalBackend::FollowResize() {
@@ -157,25 +185,52 @@ void TerminalBackend::FollowResize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
+  bool wasTooSmall = tooSmall_;
+  tooSmall_ = TerminalTooSmall();
+  if (wasTooSmall && !tooSmall_) DiscardTypedKeys();
   werase(stdscr);
   clearok(curscr, TRUE);
   if (shown_ != nullptr) Draw();
 }
 
+// After a stop, or an update given up: the program's modes again, and the whole screen
+// sent afresh, the library's picture of the terminal begun anew (the library's
+// suspend-and-resume; what it writes on suspending is not sent).
+void TerminalBackend::Resume() {
+  continuePending = 0;
+  outputLost_ = false;
+  tcsetattr(STDIN_FILENO, TCSANOW, &keys_);
+  endwin();
+  DiscardTerminalOutput();
+  FollowResize();
+}
+
+// Catches up with what signals and the terminal asked for; returns whether the screen
+// was drawn.
+bool TerminalBackend::FollowSignals() {
+  if (continuePending || outputLost_) {
+    Resume();
+    return true;
+  }
+  if (resizePending) {
+    FollowResize();
+    return true;
+  }
+  return false;
+}
+
 void TerminalBackend::Present(const ScreenModel& model) {
   if (!active_) return;
   shown_ = &model;
-  if (resizePending)
-    FollowResize();
-  else
-    Draw();
+  if (!FollowSignals()) Draw();
 }
 
 int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
   while (true) {
     if (breakRequested) return 0;
-    if (resizePending && active_) FollowResize();  // redrawn at once, also while waiting for a key
+    if (active_) FollowSignals();  // redrawn at once, also while waiting for a key
     int got = DecodeKeys(decoder_, input_, NowMicros(), out, room);
+    if (tooSmall_) got = 0;  // keys typed while the notice is up are discarded
     if (got > 0 || !wait || room < MostKeyBytesPerByte) return got;
     if (breakRequested) return 0;
     WaitForWake(STDIN_FILENO, SettleDeadline(decoder_));
@@ -184,20 +239,24 @@ int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
 
 void TerminalBackend::SleepUntil(long long deadlineMicros) {
   while (!breakRequested) {
-    if (resizePending && active_) FollowResize();
+    if (active_) FollowSignals();
     if (NowMicros() >= deadlineMicros) return;
     WaitForWake(-1, deadlineMicros);
   }
 }
 
+// What the terminal does not take of the strings that give it back within
+// RestoreWaitMicros is given up; its settings are put back without waiting for the
+// output to drain.
 void TerminalBackend::Restore() {
   if (!active_) return;
   active_ = false;
   ClearEmergencyRestore();
   curs_set(1);
   endwin();
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &found_);
-  std::fflush(stdout);
+  long long now = MonotonicMicros();
+  SendTerminalOutput(RestoreWaitMicros, now + RestoreWaitMicros, false);
+  tcsetattr(STDIN_FILENO, TCSANOW, &found_);
 }
 
 void TerminalBackend::Exit(int status) {

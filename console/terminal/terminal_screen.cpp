@@ -65,8 +65,10 @@ void DrawCells(const ScreenModel& model) {
 
 void ChooseGlyphs(bool unicode) { unicodeGlyphs = unicode; }
 
+bool TerminalTooSmall() { return LINES < ScreenRows || COLS < ScreenColumns; }
+
 void DrawScreen(const ScreenModel& model) {
-  if (LINES < ScreenRows || COLS < ScreenColumns)
+  if (TerminalTooSmall())
     DrawNotice();
   else
     DrawCells(model);

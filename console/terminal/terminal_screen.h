@@ -11,6 +11,9 @@ namespace console {
 // plain_glyphs.h, with the terminal's line-drawing set for box parts where it has one.
 void ChooseGlyphs(bool unicode);
 
+// Whether the terminal is smaller than the screen, so that DrawScreen shows the notice.
+bool TerminalTooSmall();
+
 void DrawScreen(const ScreenModel& model);
 
 }  // namespace console

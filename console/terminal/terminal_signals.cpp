@@ -10,20 +10,25 @@
 
 #include "console/backend.h"
 #include "console/monotonic_clock.h"
+#include "console/terminal/terminal_output.h"
 
 namespace console {
 
 volatile sig_atomic_t resizePending = 0;
+volatile sig_atomic_t continuePending = 0;
 
 namespace {
 
 int wakePipe[2] = {-1, -1};
+bool wakeOwed = false;  // a wake that WaitForWritable took from the pipe
 
 constexpr int EmergencyCapacity = 256;
 char emergencyBytes[EmergencyCapacity];
 size_t emergencyLength = 0;
 termios emergencySettings{};
 volatile sig_atomic_t emergencyArmed = 0;
+// How long a signal handler waits for the terminal to take the reset strings.
+constexpr int EmergencyWaitMillis = 250;
 
 void Wake() {
   int saved = errno;
@@ -44,14 +49,21 @@ void OnResize(int) {
   Wake();
 }
 
-// Only async-signal-safe calls: write and tcsetattr.
+void OnContinue(int) {
+  continuePending = 1;
+  Wake();
+}
+
+// Only async-signal-safe calls: write, poll, fcntl and tcsetattr.
+void RestoreNow() {
+  WriteToTerminalNow(emergencyBytes, emergencyLength, EmergencyWaitMillis);
+  tcsetattr(STDIN_FILENO, TCSANOW, &emergencySettings);
+}
+
 void OnFatal(int signal) {
   if (emergencyArmed) {
     emergencyArmed = 0;
-    if (write(STDOUT_FILENO, emergencyBytes, emergencyLength) < 0) {
-      // Nothing more can be done for the screen.
-    }
-    tcsetattr(STDIN_FILENO, TCSANOW, &emergencySettings);
+    RestoreNow();
   }
   raise(signal);  // SA_RESETHAND put the default action back
 }
@@ -64,10 +76,49 @@ void Handle(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+constexpr int StopFlags = SA_RESTART | SA_RESETHAND | SA_NODEFER;
+
+// SIGTSTP: the terminal as it was found while the program is stopped; once it goes on,
+// its modes and its screen are put back at the next wake.
+void OnStop(int signal) {
+  int saved = errno;
+  if (emergencyArmed) RestoreNow();
+  raise(signal);  // the default action, put back by SA_RESETHAND: the program stops here
+  Handle(signal, OnStop, StopFlags);
+  continuePending = 1;
+  Wake();
+  errno = saved;
+}
+
+bool TakesDefaultAction(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL;
+}
+
 void DrainWakePipe() {
   char bytes[64];
   while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
   }
+}
+
+// Polls the wake pipe and fd for events until deadlineMicros; returns whether a wake came.
+bool WaitFor(int fd, short events, long long deadlineMicros) {
+  pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {fd, events, 0}};
+  timespec timeout{};
+  timespec* limit = nullptr;
+  if (deadlineMicros >= 0) {
+    long long left = deadlineMicros - MonotonicMicros();
+    if (left < 0) left = 0;
+    timeout.tv_sec = static_cast<time_t>(left / 1000000);
+    timeout.tv_nsec = static_cast<long>(left % 1000000) * 1000;
+    limit = &timeout;
+  }
+  // A wake that came before this call is still in the pipe, so none is lost.
+  if (ppoll(fds, fd >= 0 ? 2 : 1, limit, nullptr) > 0 && (fds[0].revents & POLLIN)) {
+    DrainWakePipe();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -76,7 +127,16 @@ void InstallTerminalSignals() {
   if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Handle(signal, OnBreak, SA_RESTART);
   Handle(SIGWINCH, OnResize, SA_RESTART);
+  Handle(SIGCONT, OnContinue, SA_RESTART);
+  Handle(SIGTSTP, OnStop, StopFlags);
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Handle(signal, OnFatal, SA_RESETHAND | SA_NODEFER);
+  // The other signals that end a process by default. One that the program was started
+  // with set to be ignored stays ignored. SIGPIPE and SIGXFSZ are left to the outputs,
+  // whose writes report them as errors.
+  for (int signal : {SIGTRAP, SIGUSR1, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
+    if (TakesDefaultAction(signal)) Handle(signal, OnFatal, SA_RESETHAND | SA_NODEFER);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    if (TakesDefaultAction(signal)) Handle(signal, OnFatal, SA_RESETHAND | SA_NODEFER);
 }
 
 void SetEmergencyRestore(const char* resetBytes, const termios& settings) {
@@ -91,18 +151,15 @@ void SetEmergencyRestore(const char* resetBytes, const termios& settings) {
 void ClearEmergencyRestore() { emergencyArmed = 0; }
 
 void WaitForWake(int fd, long long deadlineMicros) {
-  pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
-  timespec timeout{};
-  timespec* limit = nullptr;
-  if (deadlineMicros >= 0) {
-    long long left = deadlineMicros - MonotonicMicros();
-    if (left < 0) left = 0;
-    timeout.tv_sec = static_cast<time_t>(left / 1000000);
-    timeout.tv_nsec = static_cast<long>(left % 1000000) * 1000;
-    limit = &timeout;
+  if (wakeOwed) {
+    wakeOwed = false;
+    return;
   }
-  // A wake that came before this call is still in the pipe, so none is lost.
-  if (ppoll(fds, fd >= 0 ? 2 : 1, limit, nullptr) > 0 && (fds[0].revents & POLLIN)) DrainWakePipe();
+  WaitFor(fd, POLLIN, deadlineMicros);
+}
+
+void WaitForWritable(int fd, long long deadlineMicros) {
+  if (WaitFor(fd, POLLOUT, deadlineMicros)) wakeOwed = true;
 }
 
 }  // namespace console

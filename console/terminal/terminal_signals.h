@@ -1,5 +1,5 @@
 #pragma once
-// The signals the terminal backend answers, and its one way of waiting. A handler only
+// The signals the terminal backend answers, and its ways of waiting. A handler only
 // sets a flag and writes a byte into a pipe, so a wait on that pipe wakes at once on
 // whichever thread the signal was delivered.
 #include <signal.h>
@@ -9,20 +9,31 @@ namespace console {
 
 // Set by SIGWINCH: the terminal changed its size and the screen is to be drawn again.
 extern volatile sig_atomic_t resizePending;
+// Set by SIGCONT: the program was stopped, and others may have used the terminal and
+// changed its modes meanwhile; the modes are to be set again and the screen drawn afresh.
+extern volatile sig_atomic_t continuePending;
 
 // Installs the handlers, before the terminal library starts so that it installs none of
 // its own: SIGINT, SIGTERM, SIGHUP and SIGQUIT set breakRequested, SIGWINCH sets
-// resizePending. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT give the terminal back
-// (see SetEmergencyRestore) and then take their default action.
+// resizePending, SIGCONT continuePending. SIGTSTP gives the terminal back (see
+// SetEmergencyRestore) before the program stops. SIGSEGV, SIGBUS, SIGFPE, SIGILL and
+// SIGABRT, and every other signal whose default action ends the process and that
+// arrives with that action still in place (SIGUSR1, SIGALRM, SIGXCPU ...), give the
+// terminal back and then take their default action.
 void InstallTerminalSignals();
 
-// What a fatal signal writes to the terminal (the library's reset strings) and the
-// settings it puts back. Cleared once the terminal has been given back in the ordinary way.
+// What a signal that stops or ends the program writes to the terminal (the library's
+// reset strings) and the settings it puts back. Cleared once the terminal has been
+// given back in the ordinary way.
 void SetEmergencyRestore(const char* resetBytes, const termios& settings);
 void ClearEmergencyRestore();
 
 // Waits until fd is readable (fd -1: no input is waited for), a handled signal arrives,
 // or the monotonic clock reads deadlineMicros (-1: no deadline). May return early.
 void WaitForWake(int fd, long long deadlineMicros);
+
+// Waits until fd can take output, a handled signal arrives, or the clock reads
+// deadlineMicros. A signal's wake is kept for the next WaitForWake.
+void WaitForWritable(int fd, long long deadlineMicros);
 
 }  // namespace console

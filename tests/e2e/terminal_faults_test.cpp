@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -56,6 +57,25 @@ constexpr char RunScript[] =
     "echo done\n"
     "exec sleep 600\n";
 
+// The same with job control, as in an interactive shell: when folio stops, the shell
+// reports it with the line modes found then, sets line mode and echo as a shell does,
+// and once the file $GO is there takes folio back into the foreground with fg.
+constexpr char JobControlScript[] =
+    "ulimit -c 0\n"
+    "set -m\n"
+    "cd \"$BOOK\" || exit 1\n"
+    "sh -c 'echo $$ >\"$PIDFILE.new\" && mv \"$PIDFILE.new\" \"$PIDFILE\" && exec \"$FOLIO\" 2>\"$ERRORS\"'\n"
+    "printf 'stopped=%s\\n' \"$?\"\n"
+    "printf 'stopped with:'; stty -a | tr ' ' '\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\\n' ' '; echo\n"
+    "stty icanon echo\n"
+    "while [ ! -e \"$GO\" ]; do sleep 0.05; done\n"
+    "fg >/dev/null\n"
+    "status=$?\n"
+    "printf 'status=%s\\n' \"$status\"\n"
+    "printf 'modes:'; stty -a | tr ' ' '\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\\n' ' '; echo\n"
+    "echo done\n"
+    "exec sleep 600\n";
+
 struct Ending {
   int status = -1;
   std::string modes;              // "icanon echo" when line mode and echo are back on
@@ -71,12 +91,13 @@ struct Terminal {
 
 class FaultRun {
  public:
-  explicit FaultRun(const Terminal& terminal = {}, const std::string& book = Setting("FOLIO_SOURCE") + "/book")
+  explicit FaultRun(const Terminal& terminal = {}, const std::string& book = Setting("FOLIO_SOURCE") + "/book",
+                    const char* script = RunScript)
       : session(terminal.columns, terminal.rows, terminal.term, terminal.locale) {
-    std::ofstream(session.folder() + "/run.sh") << RunScript;
+    std::ofstream(session.folder() + "/run.sh") << script;
     session.Start({"sh", session.folder() + "/run.sh"},
                   {"FOLIO=" + Setting("FOLIO_BINARY"), "BOOK=" + book, "PIDFILE=" + session.folder() + "/pid",
-                   "ERRORS=" + session.folder() + "/errors", "FOLIO_SOUND=off",
+                   "ERRORS=" + session.folder() + "/errors", "GO=" + session.folder() + "/go", "FOLIO_SOUND=off",
                    "FOLIO_PRINTER=" + session.folder() + "/printer.out"});
   }
 
@@ -141,8 +162,10 @@ class FaultRun {
     if (!session.WaitForText("done")) return std::nullopt;
     std::vector<std::string> rows = session.Rows(true);
     for (size_t i = 0; i + 2 < rows.size(); ++i) {
-      if (rows[i].rfind("status=", 0) != 0 || rows[i + 1].rfind("modes:", 0) != 0) continue;
-      Ending ending{std::atoi(rows[i].c_str() + 7), Trimmed(rows[i + 1].substr(6)), {}};
+      // The report begins its row, unless the strings that restore the screen could not go out.
+      size_t at = rows[i].find("status=");
+      if (at == std::string::npos || rows[i + 1].rfind("modes:", 0) != 0) continue;
+      Ending ending{std::atoi(rows[i].c_str() + at + 7), Trimmed(rows[i + 1].substr(6)), {}};
       for (size_t k = 0; k < rows.size(); ++k)
         if (k < i || k > i + 2) ending.rest.push_back(Trimmed(rows[k]));
       return ending;
@@ -315,6 +338,30 @@ TEST(TerminalFaultsTest, StartsInASmallWindowWithTheNoticeUntilItIsEnlarged) {
   })) << run.Dump();
 }
 
+// Keys typed while the notice is up are thrown away: made large again, the screen is as
+// before and stays so, and the next key does its work.
+TEST(TerminalFaultsTest, KeysTypedWhileTheNoticeIsUpAreDiscarded) {
+  FaultRun run;
+  ASSERT_TRUE(GoTo(run, Screen::Reading)) << run.Dump();
+  ASSERT_TRUE(run.WaitForSettledText(Marker(Screen::Reading))) << run.Dump();
+  std::string before = run.Picture();
+  run.session.Resize(79, 24);
+  ASSERT_TRUE(run.WaitForScreen(ShowsNotice)) << run.Dump();
+  run.session.SendKeys({"NPage", "End", "Down", "F1"});
+  run.session.SendText("2q");
+  run.session.SendKeys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  run.session.Resize(80, 25);
+  EXPECT_TRUE(TmuxSession::WaitUntil([&] { return run.Picture() == before; }))
+      << "before:\n" << before << "after:\n" << run.Picture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(run.Picture(), before);
+  run.session.SendKeys({"Down"});
+  EXPECT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) {
+    return !rows.empty() && rows[0] != "HOW TO USE THIS READER";
+  })) << run.Dump();
+}
+
 // What a break signal must leave: the status of a break, line mode and echo back on, the
 // normal screen (which held nothing before), the cursor shown, nothing on standard error.
 void ExpectBrokenOffCleanly(FaultRun& run) {
@@ -360,6 +407,119 @@ bool Ended(int pid) {
   std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
   size_t close = stat.rfind(')');
   return stat.empty() || (close != std::string::npos && stat.compare(close, 3, ") Z") == 0);
+}
+
+// A terminal that has stopped reading: the run's tmux server stopped, so nothing reads
+// what the pane's programs write. It goes on when this is destroyed.
+class FrozenTerminal {
+ public:
+  explicit FrozenTerminal(TmuxSession& session) : server_(std::atoi(session.Format("#{pid}").c_str())) {
+    if (server_ > 0) kill(server_, SIGSTOP);
+  }
+  ~FrozenTerminal() {
+    if (server_ > 0) kill(server_, SIGCONT);
+  }
+  FrozenTerminal(const FrozenTerminal&) = delete;
+  FrozenTerminal& operator=(const FrozenTerminal&) = delete;
+
+ private:
+  int server_;
+};
+
+// On a terminal that has stopped reading, repaints forced by one SIGWINCH after another
+// soon fill it, and the reader's next write waits. A break signal still ends it within a
+// second with status 255; the terminal's settings are put back, though the strings that
+// restore its screen cannot all go out.
+TEST(TerminalFaultsTest, BreakSignalsEndTheReaderOnATerminalThatStoppedReading) {
+  const std::pair<Screen, int> cases[] = {
+      {Screen::Reading, SIGTERM}, {Screen::Menu, SIGINT}, {Screen::Help, SIGHUP}, {Screen::Autoscroll, SIGQUIT}};
+  RunSideBySide(std::size(cases), [&](int index) {
+    auto [screen, signal] = cases[index];
+    SCOPED_TRACE(std::string(Name(screen)) + ", " + sigabbrev_np(signal));
+    FaultRun run;
+    ASSERT_TRUE(GoTo(run, screen)) << run.Dump();
+    int pid = run.FolioPid();
+    ASSERT_GT(pid, 0);
+    {
+      FrozenTerminal frozen(run.session);
+      for (int repaint = 0; repaint < 60; ++repaint) {
+        kill(pid, SIGWINCH);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      }
+      auto sent = std::chrono::steady_clock::now();
+      ASSERT_EQ(kill(pid, signal), 0);
+      EXPECT_TRUE(TmuxSession::WaitUntil([&] { return Ended(pid); }, 3000));
+      EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000));
+    }
+    std::optional<Ending> ending = run.WaitForEnding();
+    ASSERT_TRUE(ending) << run.Dump();
+    EXPECT_EQ(ending->status, 255);
+    EXPECT_EQ(ending->modes, "icanon echo");
+    EXPECT_EQ(run.Errors(), "");
+  });
+}
+
+// A signal the reader does not catch, whose default action ends the process, still finds
+// the terminal given back first; the process then ends as that signal ends it.
+TEST(TerminalFaultsTest, SignalsThatEndTheProcessLeaveTheTerminalRestored) {
+  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                         SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,    SIGSTKFLT, SIGRTMIN};
+  RunSideBySide(std::size(signals), [&](int index) {
+    int signal = signals[index];
+    SCOPED_TRACE(sigabbrev_np(signal) != nullptr ? sigabbrev_np(signal) : "RTMIN");
+    FaultRun run;
+    ASSERT_TRUE(GoTo(run, Screen::Reading)) << run.Dump();
+    int pid = run.FolioPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, signal), 0);
+    std::optional<Ending> ending = run.WaitForEnding();
+    ASSERT_TRUE(ending) << run.Dump();
+    EXPECT_EQ(ending->status, 128 + signal);
+    EXPECT_EQ(ending->modes, "icanon echo");
+    EXPECT_EQ(run.session.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    EXPECT_FALSE(Shows(ending->rest, Marker(Screen::Reading))) << run.Dump();
+    EXPECT_EQ(run.Errors(), "");
+  });
+}
+
+// Stopped by SIGTSTP, the reader gives the terminal back as it found it; stopped by
+// SIGSTOP, which cannot be caught, it leaves it as it is. Either way, taken back into the
+// foreground by a shell that has meanwhile written on the terminal and set line mode and
+// echo, it sets its own modes again (a key acts at once and is not echoed) and draws the
+// whole screen afresh.
+TEST(TerminalFaultsTest, StoppedAndContinuedTheReaderSetsItsModesAgainAndRedraws) {
+  const int signals[] = {SIGTSTP, SIGSTOP};
+  RunSideBySide(std::size(signals), [&](int index) {
+    int signal = signals[index];
+    SCOPED_TRACE(sigabbrev_np(signal));
+    FaultRun run({}, Setting("FOLIO_SOURCE") + "/book", JobControlScript);
+    ASSERT_TRUE(GoTo(run, Screen::Reading)) << run.Dump();
+    ASSERT_TRUE(run.WaitForSettledText(Marker(Screen::Reading))) << run.Dump();
+    std::string before = run.Picture();
+    int pid = run.FolioPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, signal), 0);
+    ASSERT_TRUE(run.session.WaitForText("stopped with:")) << run.Dump();
+    if (signal == SIGTSTP) {
+      EXPECT_TRUE(run.session.WaitForText("stopped with:icanon echo")) << run.Dump();
+      EXPECT_EQ(run.session.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    }
+    std::ofstream(run.session.folder() + "/go") << "";
+    EXPECT_TRUE(TmuxSession::WaitUntil([&] { return run.Picture() == before; }))
+        << "before:\n" << before << "after:\n" << run.Picture();
+    run.session.SendKeys({"Down"});
+    EXPECT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) {
+      return !rows.empty() && rows[0] != "HOW TO USE THIS READER" && !Shows(rows, "stopped");
+    })) << run.Dump();
+    run.session.SendKeys({"Escape"});
+    ASSERT_TRUE(run.session.WaitForText(Marker(Screen::Menu))) << run.Dump();
+    run.session.SendKeys({"Escape"});
+    std::optional<Ending> ending = run.WaitForEnding();
+    ASSERT_TRUE(ending) << run.Dump();
+    EXPECT_EQ(ending->status, 0);
+    EXPECT_EQ(ending->modes, "icanon echo");
+    EXPECT_EQ(run.Errors(), "");
+  });
 }
 
 // Closing the terminal itself, not only the signal, ends the reader: the hang-up comes
