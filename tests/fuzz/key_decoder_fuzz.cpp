@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.bytes = data + at;
     input.count = length;
     at += length;
-    int room = 3 + (header & 0x3F);
+    int room = console::MostKeyBytesPerByte + (header & 0x3F);
     if (room > static_cast<int>(sizeof out)) room = sizeof out;
     int got;
     do {
