@@ -8,13 +8,13 @@
 namespace shell {
 
 TitleLine titleLines[TitleLineCount + 1];
-console::Byte titleBoxWidth = MinimumWidth;
+console::Byte titleBoxWidth;
 toolkit::MenuEntry chapterTitles[MaxChapters + 2];
-console::Byte chapterCount = 0;
-console::Byte chapterTitleWidth = MinimumWidth;
+console::Byte chapterCount;
+console::Byte chapterTitleWidth;
 FileName fileNames[MaxChapters + 1];
-bool centreTitles = false;
-int16_t fileIndex = 1;
+bool centreTitles;
+int16_t fileIndex;
 
 namespace {
 

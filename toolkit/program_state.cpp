@@ -5,9 +5,9 @@
 
 namespace toolkit {
 
-console::Byte lastKey = NoKey;
-bool soundOn = true;
-int16_t menuChoice = 1;
+console::Byte lastKey;
+bool soundOn;
+int16_t menuChoice;
 console::ShortText<70> workLine;
 
 void DiscardWaitingKeys() {

@@ -5,19 +5,20 @@
 #include "console/console.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
+#include "toolkit/screen_areas.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/status_line.h"
 
 namespace viewer {
 
 ChapterLine lines[WindowSlots + 1];
-int current = 0;
-int lastLine = 0;
-long long fileLineMark = 0;
-int backShift = 0;
-bool moreBefore = false;
-bool moreAfter = false;
-bool showWhileLoading = false;
+int current;
+int lastLine;
+long long fileLineMark;
+int backShift;
+bool moreBefore;
+bool moreAfter;
+bool showWhileLoading;
 
 console::TextFile chapterFile;
 
@@ -66,9 +67,7 @@ void LoadChapterStart() {
 void ShowFirstScreen() {
   toolkit::RisingSweep();
   showWhileLoading = false;
-  console::SetWindow(1, 1, 80, 24);
-  console::SetTextColour(toolkit::textFore);
-  console::SetBackground(toolkit::textBack);
+  toolkit::UsePageWindow();
   console::ClearWindow();
   for (int slot = 1; slot < FirstPageLines; ++slot) console::WriteLine(lines[slot]);
   console::WriteText(lines[FirstPageLines]);  // no line end, so the page does not scroll

@@ -31,12 +31,6 @@ constexpr int PageStep = 23;
 constexpr int HighestSlotBeforeMove = 375;  // above it the window moves on
 constexpr int LowestSlotBeforeMove = 25;    // below it the window moves back
 
-int16_t WrapColour(int16_t colour) {
-  if (colour > 15) return 0;
-  if (colour < 0) return 15;
-  return colour;
-}
-
 // Ctrl-E, Ctrl-X and Ctrl-R stand for Up, Down and Page Up.
 void TranslateControlKeys() {
   if (lastKey == CtrlE) lastKey = ScanUp;
@@ -86,8 +80,8 @@ void ReadExtendedKey() {
 }
 
 void ApplyPageColours() {
-  toolkit::textFore = WrapColour(toolkit::textFore);
-  toolkit::textBack = WrapColour(toolkit::textBack);
+  toolkit::textFore = toolkit::WrapColour(toolkit::textFore);
+  toolkit::textBack = toolkit::WrapColour(toolkit::textBack);
   console::SetTextColour(toolkit::textFore);
   console::SetBackground(toolkit::textBack);
 }
