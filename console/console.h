@@ -54,13 +54,15 @@ void ToneOn(int hertz);
 void ToneOff();
 
 // Printer: one job per print command. StartPrinting begins it on the destination
-// settled at start-up, WriteLine adds a line ended with CR LF, and FinishPrinting hands
-// the job over. A failure at any step is kept (later lines are dropped) and given by
-// FinishPrinting, which then returns false with the reason in plain words.
-using PrinterFault = ShortText<120>;
+// settled at start-up, for the lines of source (a printer that is source itself refuses
+// the job), WriteLine adds a line ended with CR LF, and FinishPrinting hands the job
+// over. A failure at any step is kept (later lines are dropped) and given by
+// FinishPrinting, which then returns false with the reason in plain words. A break
+// requested while the printer is waited for ends the program at once.
+using PrinterFault = ShortText<160>;
 struct PrinterPort {};
 extern PrinterPort Printer;
-void StartPrinting();
+void StartPrinting(const TextFile& source);
 void WriteLine(PrinterPort& printer, std::string_view text);
 template <int C>
 void WriteLine(PrinterPort& printer, const ShortText<C>& text) { WriteLine(printer, text.view()); }

@@ -10,10 +10,14 @@ namespace console {
 
 volatile int breakRequested = 0;
 
+// The terminal is given back before the sound output is closed: writing the sound out
+// may wait for its reader, and what it reports goes to standard error. A break requested
+// meanwhile still ends the program as a break.
 void ExitProgram(int status) {
   PresentScreen();
-  Sound().Close();
   Backend().Restore();
+  Sound().Close();
+  CheckBreak();
   EndProcess(status);
 }
 

@@ -73,7 +73,7 @@ void ReportPrinterFailure(const console::PrinterFault& reason) {
 }
 
 void SendChapter() {
-  console::StartPrinting();
+  console::StartPrinting(chapterFile);
   RewindChapter();
   while (!console::AtEndOfFile(chapterFile)) {
     console::ReadTextLine(chapterFile, toolkit::workLine);

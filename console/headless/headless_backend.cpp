@@ -53,7 +53,7 @@ class RecordingPrinter final : public PrinterOutput {
   std::string failure;  // empty while the printer works
   int failAfterWrites = 0;
 
-  bool StartJob(PrinterFault& fault) override {
+  bool StartJob(const TextFile&, PrinterFault& fault) override {
     job.clear();
     return failure.empty() || failAfterWrites > 0 || Fail(fault);
   }

@@ -38,6 +38,9 @@
 
 namespace {
 
+// The file a job is printed from, here none: no printer can be it.
+console::TextFile nothingOpen;
+
 using namespace std::chrono_literals;
 
 std::string FileBytes(const std::string& path) {
@@ -171,7 +174,7 @@ class PrintService : public ::testing::Test {
   // One job through the printer service; "printed" or the reason it failed.
   static std::string PrintJob(console::PrinterOutput* output, const std::vector<std::string>& lines) {
     console::InstallPrinterOutput(output);
-    console::StartPrinting();
+    console::StartPrinting(nothingOpen);
     for (const std::string& line : lines) console::WriteLine(console::Printer, line);
     console::PrinterFault reason;
     return console::FinishPrinting(reason) ? "printed" : std::string(reason.view());
@@ -236,7 +239,7 @@ TEST_F(PrintService, AServiceThatStopsAnsweringFailsTheJob) {
 TEST_F(PrintService, AJobCutOffHalfWayIsNotPrinted) {
   int before = JobsReceived();
   console::InstallPrinterOutput(console::OpenCupsPrinter("folioq", 1000));
-  console::StartPrinting();
+  console::StartPrinting(nothingOpen);
   // The first buffers make the job and start its document; then the service stops, and
   // more than the socket holds is sent, so that sending waits for it.
   const std::string line(70, 'x');

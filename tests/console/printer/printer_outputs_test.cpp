@@ -26,6 +26,9 @@
 
 namespace {
 
+// The file a job is printed from, here none: no printer can be it.
+console::TextFile nothingOpen;
+
 using console::PrinterFault;
 
 // A temp folder that lives for the test.
@@ -46,7 +49,7 @@ class PrinterOutputs : public testing::Test {
   // Prints the lines as one job on output; gives the reason of a failure, or "printed".
   static std::string PrintJob(console::PrinterOutput* output, const std::vector<std::string>& lines) {
     console::InstallPrinterOutput(output);
-    console::StartPrinting();
+    console::StartPrinting(nothingOpen);
     for (const std::string& line : lines) console::WriteLine(console::Printer, line);
     PrinterFault reason;
     return console::FinishPrinting(reason) ? "printed" : std::string(reason.view());
