@@ -9,7 +9,7 @@ namespace bind {
 namespace {
 
 constexpr char32_t Tab = 9, LineFeed = 10, CarriageReturn = 13, EndOfFileMark = 26;
-constexpr char32_t NoBreakSpace = U'\u00A0', ByteOrderMark = U'\uFEFF';
+constexpr char32_t NoBreakSpace = U'\u00A0';
 
 // Appends c to line in code page 437. A code page 437 file keeps its bytes as they are.
 void AppendCharacter(const DecodedCharacter& c, Encoding from, std::string& line, ConversionCounts& counts) {
