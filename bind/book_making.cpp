@@ -27,7 +27,7 @@ struct OutputFile {
   std::string bytes;
 };
 
-// A fault to report: "folio-bind: " and the message go to errors by the caller.
+// A fault found while making the book; MakeBook reports its message and gives up.
 struct Fault {
   std::string message;
 };
@@ -48,14 +48,15 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void WriteWholeFile(const fs::path& path, const std::string& bytes) {
+// Writes bytes to path; a fault names the file as shown.
+void WriteWholeFile(const fs::path& path, const std::string& bytes, const std::string& shown) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw Fault{"cannot write " + path.string() + ": " + Reason(errno)};
+  if (file == nullptr) throw Fault{"cannot write " + shown + ": " + Reason(errno)};
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   int errorNumber = errno;
   const bool closed = std::fclose(file) == 0;
   if (written && !closed) errorNumber = errno;
-  if (!written || !closed) throw Fault{"cannot write " + path.string() + ": " + Reason(errorNumber)};
+  if (!written || !closed) throw Fault{"cannot write " + shown + ": " + Reason(errorNumber)};
 }
 
 std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts) {
@@ -123,17 +124,22 @@ PreparedBook PrepareBook(const BindArguments& arguments) {
   return prepared;
 }
 
-// The book folder must be a folder or not exist yet; what is in it is kept unless forced.
+// The book folder must be a folder or not exist yet; the files of the book in it are kept
+// unless forced, and a folder in the place of one of them is never replaced.
 void CheckBookFolder(const fs::path& folder, const std::vector<OutputFile>& files, bool force) {
   std::error_code error;
   const fs::file_status folderStatus = fs::status(folder, error);
   if (!fs::exists(folderStatus)) return;
   if (!fs::is_directory(folderStatus)) throw Fault{folder.string() + " is not a folder"};
-  if (force) return;
   std::vector<std::string> found;
-  for (const OutputFile& file : files)
-    if (fs::exists(fs::symlink_status(folder / file.name, error))) found.push_back(file.name);
-  if (found.empty()) return;
+  for (const OutputFile& file : files) {
+    const fs::path path = folder / file.name;
+    if (!fs::exists(fs::symlink_status(path, error))) continue;
+    if (fs::is_directory(fs::symlink_status(path, error)))
+      throw Fault{path.string() + " is a folder; a chapter file cannot replace it"};
+    found.push_back(file.name);
+  }
+  if (force || found.empty()) return;
   std::string names = found.front();
   for (size_t k = 1; k < found.size(); ++k) names += (k + 1 == found.size() ? " and " : ", ") + found[k];
   throw Fault{folder.string() + " already holds " + names + "; --force replaces " +
@@ -155,7 +161,7 @@ void WriteBook(const fs::path& folder, const std::vector<OutputFile>& files) {
   try {
     for (const OutputFile& file : files) {
       passing.push_back(folder / (PassingPrefix + file.name));
-      WriteWholeFile(passing.back(), file.bytes);
+      WriteWholeFile(passing.back(), file.bytes, (folder / file.name).string());
     }
     for (size_t k = 0; k < files.size(); ++k) {
       fs::rename(passing[k], folder / files[k].name, error);

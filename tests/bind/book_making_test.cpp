@@ -125,8 +125,9 @@ TEST_F(BookMaking, TheReaderReadsTheBookItMade) {
   EXPECT_EQ(book.chapterTitles, (Strings{"The Harbour at First Light", "Ledger", "empty.txt"}));
   EXPECT_EQ(book.fileNames, (Strings{"01harbou.txt", "02ledger.txt", "03empty.txt"}));
   ASSERT_EQ(book.chapters.size(), 3u);
-  EXPECT_EQ(book.chapters[0], (Strings{"", "  The Harbour at First Light", "", "The harbour wakes       before the town.",
-                                       Words.substr(0, 78), Words.substr(78), "\"Quoted\" caf\x82 - the end..."}));
+  EXPECT_EQ(book.chapters[0],
+            (Strings{"", "  The Harbour at First Light", "", "The harbour wakes       before the town.",
+                     Words.substr(0, 78), Words.substr(78), "\"Quoted\" caf\x82 - the end..."}));
   EXPECT_EQ(book.chapters[1], (Strings{"Ledger", "line two"}));
   EXPECT_EQ(book.chapters[2], Strings{});
   EXPECT_EQ(FileBytes("02ledger.txt"), "Ledger\r\nline two\r\n");
@@ -156,7 +157,8 @@ TEST_F(BookMaking, TwentyChaptersWithNamesOfTheirOwn) {
   Strings arguments = {"-o", "book"};
   const Strings sources = {"a.txt", "a.md", "\u65E5\u672C.txt", "Very Long Name.txt", ".hidden"};
   for (int k = 1; k <= 20; ++k) {
-    const std::string name = k <= static_cast<int>(sources.size()) ? sources[k - 1] : "part" + std::to_string(k) + ".txt";
+    const std::string name =
+        k <= static_cast<int>(sources.size()) ? sources[k - 1] : "part" + std::to_string(k) + ".txt";
     Text(name, "Part " + std::to_string(k) + "\n");
     arguments.push_back("texts/" + name);
   }
@@ -180,7 +182,8 @@ TEST_F(BookMaking, ReportsTheCharactersWrittenAsStandIns) {
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
             "folio-bind: title lines: 2 characters not in code page 437, written as the nearest plain ones\n"
-            "folio-bind: texts/odd.txt: 3 characters not in code page 437: 2 written as the nearest plain ones, 1 as '?'\n"
+            "folio-bind: texts/odd.txt: 3 characters not in code page 437: 2 written as the nearest plain ones, "
+            "1 as '?'\n"
             "folio-bind: texts/odd.txt: 1 byte not valid UTF-8, written as '?' (--from latin1 or --from cp437 reads "
             "other text)\n");
   EXPECT_EQ(ReadBack().titleLines.front(), "'Title' \x82");
@@ -216,6 +219,7 @@ TEST_F(BookMaking, AFaultWritesNothing) {
   Text("a.txt", "a\n");
   Text("b.txt", "b\n");
   fs::create_directory("texts/folder");
+  fs::create_directories("other/01a.txt");
   const std::string tryHelp = "Try 'folio-bind --help' for more information.\n";
   const FaultCase cases[] = {
       {"21 files", TwentyOne(), "folio-bind: 21 text files given; a book holds at most 20 chapters\n" + tryHelp},
@@ -231,6 +235,10 @@ TEST_F(BookMaking, AFaultWritesNothing) {
        "folio-bind: cannot read texts/folder: Is a directory\n"},
       {"a book folder that is a file", {"-o", "texts/b.txt", "texts/a.txt"},
        "folio-bind: texts/b.txt is not a folder\n"},
+      {"a folder where a chapter file goes, even forced", {"--force", "-o", "other", "texts/a.txt"},
+       "folio-bind: other/01a.txt is a folder; a chapter file cannot replace it\n"},
+      {"a book folder that cannot be made", {"-o", "texts/b.txt/book", "texts/a.txt"},
+       "folio-bind: cannot make the folder texts/b.txt/book: Not a directory\n"},
       {"an unknown option", {"--bogus", "-o", "book", "texts/a.txt"},
        "folio-bind: unknown option '--bogus'\n" + tryHelp},
       {"no book folder", {"texts/a.txt"}, "folio-bind: no book folder given (-o BOOK-FOLDER)\n" + tryHelp},

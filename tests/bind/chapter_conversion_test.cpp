@@ -30,7 +30,8 @@ std::string Shown(const Lines& lines) {
   std::string shown;
   for (const std::string& line : lines) {
     shown += '"';
-    for (unsigned char c : line) shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\" + std::to_string(c);
+    for (unsigned char c : line)
+      shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\" + std::to_string(c);
     shown += "\" ";
   }
   return shown;

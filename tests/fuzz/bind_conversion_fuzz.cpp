@@ -34,9 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     joined += line;
   }
   const std::string& title = chapter.title;
+  const auto blank = [](char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 255;
+  };
   if (title.size() > 35) std::abort();
-  if (!title.empty() && (static_cast<unsigned char>(title.front()) <= ' ' || static_cast<unsigned char>(title.back()) <= ' '))
-    std::abort();
+  if (!title.empty() && (blank(title.front()) || blank(title.back()))) std::abort();
   if (chapter.counts.nearest < 0 || chapter.counts.unknown < 0 || chapter.counts.invalid < 0) std::abort();
   if (NothingToConvert(text) && joined != text) std::abort();
   return 0;
