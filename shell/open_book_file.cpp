@@ -1,8 +1,8 @@
+#include "shell/book_catalogue.h"
 #include "shell/open_book_file.h"
+#include "shell/quit_program.h"
 
 #include "console/console.h"
-#include "shell/book_catalogue.h"
-#include "shell/program.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "viewer/line_window.h"

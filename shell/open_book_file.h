@@ -1,12 +1,7 @@
 #pragma once
 // Opening a file of the book as chapterFile, the one place where the program handles a
 // failure to open a file itself.
-#include <string_view>
-
 namespace shell {
-
-// The configuration file, recognised by this exact name alone.
-constexpr std::string_view ConfigFileName = "book.cfg";
 
 // Opens fileNames entry fileIndex. book.cfg: returns at once with the file at its first
 // line, or reports it missing and ends the program. A chapter: shows it until the reader

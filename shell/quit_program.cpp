@@ -1,6 +1,7 @@
+#include "shell/quit_program.h"
+
 #include "console/console.h"
 #include "shell/open_book_file.h"
-#include "shell/program.h"
 #include "toolkit/sound_cues.h"
 
 namespace shell {

@@ -1,5 +1,6 @@
 // Start-up, the main loop and the orderly exit, over whole runs of the reader.
 #include "shell/program.h"
+#include "shell/quit_program.h"
 
 #include <gtest/gtest.h>
 
