@@ -45,7 +45,7 @@ void OpenBookFile() {
   const FileName& name = fileNames[fileIndex];
   const bool isConfig = name.view() == ConfigFileName;
   // An empty name is refused by the file services, so such a chapter is reported as unreadable.
-  if (console::OpenTextFile(viewer::chapterFile, name.view()) == 0) {
+  if (console::OpenTextFile(toolkit::chapterFile, name.view()) == 0) {
     if (isConfig) return;
     viewer::showWhileLoading = true;
     viewer::ViewChapter();
@@ -56,8 +56,8 @@ void OpenBookFile() {
 }
 
 void EnsureChapterFileClosed() {
-  if (console::OpenTextFile(viewer::chapterFile, viewer::chapterFile.name.view()) == 0)
-    console::CloseTextFile(viewer::chapterFile);
+  if (console::OpenTextFile(toolkit::chapterFile, toolkit::chapterFile.name.view()) == 0)
+    console::CloseTextFile(toolkit::chapterFile);
 }
 
 }  // namespace shell

@@ -9,6 +9,12 @@ console::Byte lastKey = NoKey;
 bool soundOn = true;
 int16_t menuChoice = 1;
 console::ShortText<70> workLine;
+console::TextFile chapterFile;
+
+void RewindChapterFile() {
+  int error = console::OpenTextFile(chapterFile, chapterFile.name.view());
+  if (error != 0) console::FailAndExit("cannot read", chapterFile.name.view(), error);
+}
 
 void DiscardWaitingKeys() {
   while (console::KeyWaiting()) lastKey = console::ReadKey();

@@ -9,6 +9,7 @@
 #include "toolkit/program_state.h"
 #include "toolkit/shadow_box.h"
 #include "toolkit/sound_cues.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/status_line.h"
 
@@ -27,7 +28,6 @@ using console::Byte;
 constexpr char Prompt[] = "What are you looking for? ";
 constexpr char NothingFound[] = "     Nothing found.                               Press any key to continue.";
 constexpr Byte Enter = 13;
-constexpr int ForwardMark = 375;  // the scan moves the window on past this slot
 
 // Finding candidates: sixteen columns of a line are tested at once, in a vector of
 // bytes (the compiler's vector extension: SSE2 on x86-64, NEON on ARM). A column is
@@ -105,7 +105,7 @@ bool ShowHitAndAsk() {
   AskToContinue();
   console::SetTextColour(toolkit::textFore);
   console::SetBackground(toolkit::textBack);
-  console::SetWindow(1, 1, 80, 24);
+  console::SetWindow(1, 1, console::ScreenColumns, PageRows);
 
   // Keys typed while the scan ran never answer the question.
   toolkit::DiscardWaitingKeys();
@@ -126,7 +126,7 @@ void ReportNothingFound() {
   console::ClearWindow();
   console::WriteText(NothingFound);
   toolkit::FallingSweep();
-  console::SetWindow(1, 1, 80, 24);
+  console::SetWindow(1, 1, console::ScreenColumns, PageRows);
   console::SetTextColour(toolkit::textFore);
   console::SetBackground(toolkit::textBack);
   toolkit::lastKey = console::ReadKey();
@@ -212,7 +212,7 @@ void SearchBuffer() {
   while (current <= lastLine) {
     if (!SearchLine()) return;
     ++current;
-    if (current > ForwardMark) PageForward();
+    if (current > HighestSlotBeforeMove) PageForward();
   }
   ReportNothingFound();
 }

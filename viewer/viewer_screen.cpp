@@ -10,8 +10,10 @@
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/autoscroll.h"
+#include "viewer/chapter_start.h"
 #include "viewer/help_screen.h"
 #include "viewer/line_window.h"
+#include "viewer/page_drawing.h"
 #include "viewer/print_chapter.h"
 #include "viewer/search.h"
 #include "viewer/status_line.h"
@@ -31,11 +33,6 @@ constexpr Byte CtrlC = 3, CtrlE = 5, CtrlF = 6, CtrlK = 11, CtrlQ = 17, CtrlR = 
 constexpr Byte UpKey = 72, DownKey = 80, PageUpKey = 73, PageDownKey = 81, HomeKey = 71, EndKey = 79;
 constexpr Byte LeftKey = 75, RightKey = 77;
 constexpr Byte F1 = 59, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
-
-constexpr int PageRows = 24;
-constexpr int PageStep = 23;
-constexpr int HighestSlotBeforeMove = 375;  // above it the window moves on
-constexpr int LowestSlotBeforeMove = 25;    // below it the window moves back
 
 int16_t WrapColour(int16_t colour) {
   if (colour > 15) return 0;
@@ -139,14 +136,6 @@ void KeepPageInWindow() {
 }
 
 }  // namespace
-
-void DrawPage() {
-  console::ClearWindow();
-  if (current > lastLine) current = lastLine;
-  int first = current > PageRows - 1 ? current - (PageRows - 1) : 1;
-  for (int slot = first; slot < current; ++slot) console::WriteLine(lines[slot]);
-  if (current >= 1) console::WriteText(lines[current]);  // no line end: the page never scrolls
-}
 
 void ViewChapter() {
   LoadChapterStart();
