@@ -4,7 +4,6 @@
 #include "shell/book_catalogue.h"
 #include "shell/open_book_file.h"
 #include "toolkit/program_state.h"
-#include "viewer/line_window.h"
 
 namespace shell {
 
@@ -24,23 +23,23 @@ void CentreText(console::ShortText<C>& text, int width) {
 void ReadTitleLines() {
   titleBoxWidth = MinimumWidth;
   for (int k = 1; k <= TitleLineCount; ++k) {
-    console::ReadTextLine(viewer::chapterFile, titleLines[k]);
+    console::ReadTextLine(toolkit::chapterFile, titleLines[k]);
     if (titleLines[k].length > titleBoxWidth) titleBoxWidth = static_cast<console::Byte>(titleLines[k].length);
   }
   for (int k = 1; k <= TitleLineCount; ++k) CentreText(titleLines[k], titleBoxWidth);
 }
 
 void ReadSettingLines() {
-  console::ReadTextLine(viewer::chapterFile, toolkit::workLine);
+  console::ReadTextLine(toolkit::chapterFile, toolkit::workLine);
   if (console::TextEquals(toolkit::workLine, "no sound")) toolkit::soundOn = false;
-  console::ReadTextLine(viewer::chapterFile, toolkit::workLine);
+  console::ReadTextLine(toolkit::chapterFile, toolkit::workLine);
   centreTitles = console::TextEquals(toolkit::workLine, "center");
 }
 
 void ReadChapterTitles() {
   chapterCount = 0;
   for (int line = 1; line <= ChapterTitleLines; ++line) {
-    console::ReadTextLine(viewer::chapterFile, toolkit::workLine);
+    console::ReadTextLine(toolkit::chapterFile, toolkit::workLine);
     if (toolkit::workLine.length == 0) continue;
     ++chapterCount;
     toolkit::MenuEntry& title = chapterTitles[chapterCount];
@@ -59,7 +58,7 @@ void ReadBookConfig() {
   ReadTitleLines();
   ReadSettingLines();
   ReadChapterTitles();
-  for (int k = 1; k <= chapterCount; ++k) console::ReadTextLine(viewer::chapterFile, fileNames[k]);
+  for (int k = 1; k <= chapterCount; ++k) console::ReadTextLine(toolkit::chapterFile, fileNames[k]);
 }
 
 void FinishChapterList() {

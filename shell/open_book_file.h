@@ -7,8 +7,5 @@ namespace shell {
 // line, or reports it missing and ends the program. A chapter: shows it until the reader
 // leaves it, or reports it unreadable and waits for a key.
 void OpenBookFile();
-// Makes sure chapterFile is closed, silently: reopens it under the name last given to it,
-// ignoring a failure, and closes it if that succeeded.
-void EnsureChapterFileClosed();
 
 }  // namespace shell

@@ -33,6 +33,8 @@
 #include "tests/support/book_folder.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
+#include "toolkit/program_state.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/print_chapter.h"
 
@@ -142,7 +144,7 @@ class PrintService : public ::testing::Test {
     viewer_testing::StartProgram();
   }
   void TearDown() override {
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
     console::headless::Start();
   }
 
