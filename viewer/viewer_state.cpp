@@ -1,6 +1,8 @@
 #include "viewer/viewer_state.h"
 
+#include "viewer/autoscroll.h"
 #include "viewer/line_window.h"
+#include "viewer/search.h"
 
 namespace viewer {
 
@@ -12,6 +14,12 @@ void SetViewerStartValues() {
   moreBefore = false;
   moreAfter = false;
   showWhileLoading = false;
+  searchText.length = 0;
+  matchFound = false;
+  searchCol = 0;
+  hitFirst = 0;
+  hitBelow = 0;
+  scrollDelay = 0;
 }
 
 }  // namespace viewer

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/text_file.h"
 #include "shell/book_catalogue.h"
+#include "shell/book_config.h"
 #include "shell/program.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
 #include "toolkit/program_state.h"
-#include "viewer/line_window.h"
 
 namespace {
 
@@ -74,22 +75,22 @@ ReadBook ReadBack() {
   toolkit::SetToolkitStartValues();
   shell::SetShellStartValues();
   shell::ReadBookConfig();
-  console::CloseTextFile(viewer::chapterFile);
+  console::CloseTextFile(toolkit::chapterFile);
   ReadBook book{{}, toolkit::soundOn, shell::centreTitles, {}, {}, {}};
   for (int k = 1; k <= shell::TitleLineCount; ++k) book.titleLines.emplace_back(shell::titleLines[k].view());
   for (int k = 1; k <= shell::chapterCount; ++k) {
     book.chapterTitles.emplace_back(shell::chapterTitles[k].view());
     book.fileNames.emplace_back(shell::fileNames[k].view());
     Strings lines;
-    if (console::OpenTextFile(viewer::chapterFile, shell::fileNames[k].view()) == 0) {
+    if (console::OpenTextFile(toolkit::chapterFile, shell::fileNames[k].view()) == 0) {
       // Read with room for more than 80, so that a longer line would show.
-      while (!console::AtEndOfFile(viewer::chapterFile)) {
+      while (!console::AtEndOfFile(toolkit::chapterFile)) {
         console::Byte text[255];
-        const int length = console::ReadTextLine(viewer::chapterFile, text, 255);
+        const int length = console::ReadTextLine(toolkit::chapterFile, text, 255);
         lines.emplace_back(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
       }
     }
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
     book.chapters.push_back(lines);
   }
   return book;
