@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "shell/book_catalogue.h"
 #include "shell/open_book_file.h"
-#include "shell/program.h"
+#include "shell/quit_program.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/double_frame.h"
 #include "toolkit/menu_selector.h"
@@ -51,7 +51,7 @@ void ShowChapterMenu() {
   if (toolkit::menuChoice == chapterCount) QuitProgram();
   fileIndex = toolkit::menuChoice;
   OpenBookFile();
-  EnsureChapterFileClosed();
+  toolkit::EnsureChapterFileClosed();
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "shell/book_catalogue.h"
+#include "shell/book_config.h"
 #include "shell/chapter_menu.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"

@@ -6,7 +6,7 @@
 namespace toolkit {
 
 void UsePageWindow() {
-  console::SetWindow(1, 1, console::ScreenColumns, PageBottomRow);
+  console::SetWindow(1, 1, console::ScreenColumns, PageRows);
   console::SetTextColour(textFore);
   console::SetBackground(textBack);
 }

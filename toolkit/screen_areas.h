@@ -3,7 +3,7 @@
 // each made the window in its own colours by one call.
 namespace toolkit {
 
-constexpr int PageBottomRow = 24;
+constexpr int PageRows = 24;
 constexpr int StatusRow = 25;
 
 // Rows 1..24 as the window, textFore on textBack.

@@ -52,11 +52,11 @@ void DrawHelpFrame() {
   console::SetBackground(Blue);
   console::ClearWindow();
   // The window still reaches row 25, so the last corner does not scroll the screen.
-  toolkit::DrawDoubleFrame(1, 1, console::ScreenColumns, toolkit::PageBottomRow);
+  toolkit::DrawDoubleFrame(1, 1, console::ScreenColumns, toolkit::PageRows);
   console::SetWindow(1, toolkit::StatusRow, console::ScreenColumns, toolkit::StatusRow);
   console::SetBackground(Black);
   console::ClearWindow();
-  console::SetWindow(2, 2, console::ScreenColumns - 1, toolkit::PageBottomRow - 1);
+  console::SetWindow(2, 2, console::ScreenColumns - 1, toolkit::PageRows - 1);
   console::SetBackground(Blue);
 }
 

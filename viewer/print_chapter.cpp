@@ -14,6 +14,7 @@ namespace viewer {
 
 namespace {
 
+using toolkit::chapterFile;
 using toolkit::lastKey;
 
 constexpr int BoxLeft = 10, BoxTop = 5, BoxWidth = 60;
@@ -21,19 +22,12 @@ constexpr int QuestionRows = 4;
 constexpr int FailureRows = 6;
 constexpr int ReasonFirstRow = 2, ReasonLastRow = 4;
 
-// Starts chapterFile over at its first line; a chapter that cannot be opened again is a
-// failed read, which ends the program with the error report.
-void RewindChapter() {
-  int error = console::OpenTextFile(chapterFile, chapterFile.name.view());
-  if (error != 0) console::FailAndExit("cannot read", chapterFile.name.view(), error);
-}
-
 // Printing reads chapterFile to its end, but the line window reads on from where the file
 // stands when it moves forward. So the file is put back just after the line in slot 400.
 // Without more lines after the window, the window only ever reopens the file itself.
 void RestoreWindowPlace() {
   if (!moreAfter) return;
-  RewindChapter();
+  toolkit::RewindChapterFile();
   console::SkipTextLines(chapterFile, fileLineMark);
 }
 
@@ -74,7 +68,7 @@ void ReportPrinterFailure(const console::PrinterFault& reason) {
 
 void SendChapter() {
   console::StartPrinting(chapterFile);
-  RewindChapter();
+  toolkit::RewindChapterFile();
   while (!console::AtEndOfFile(chapterFile)) {
     console::ReadTextLine(chapterFile, toolkit::workLine);
     console::WriteLine(console::Printer, toolkit::workLine);

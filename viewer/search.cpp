@@ -11,6 +11,7 @@
 #include "toolkit/screen_areas.h"
 #include "toolkit/shadow_box.h"
 #include "toolkit/sound_cues.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/status_line.h"
 
@@ -28,7 +29,6 @@ using console::Byte;
 
 constexpr char Prompt[] = "What are you looking for? ";
 constexpr char NothingFound[] = "     Nothing found.                               Press any key to continue.";
-constexpr int ForwardMark = 375;  // the scan moves the window on past this slot
 
 // Finding candidates: sixteen columns of a line are tested at once, in a vector of
 // bytes (the compiler's vector extension: SSE2 on x86-64, NEON on ARM). A column is
@@ -205,7 +205,7 @@ void SearchBuffer() {
   while (current <= lastLine) {
     if (!SearchLine()) return;
     ++current;
-    if (current > ForwardMark) PageForward();
+    if (current > HighestSlotBeforeMove) PageForward();
   }
   ReportNothingFound();
 }

@@ -11,8 +11,10 @@
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/autoscroll.h"
+#include "viewer/chapter_start.h"
 #include "viewer/help_screen.h"
 #include "viewer/line_window.h"
+#include "viewer/page_drawing.h"
 #include "viewer/print_chapter.h"
 #include "viewer/search.h"
 #include "viewer/status_line.h"
@@ -26,10 +28,6 @@ using toolkit::lastKey;
 
 using namespace console::keys;
 
-constexpr int PageRows = 24;
-constexpr int PageStep = 23;
-constexpr int HighestSlotBeforeMove = 375;  // above it the window moves on
-constexpr int LowestSlotBeforeMove = 25;    // below it the window moves back
 
 // Ctrl-E, Ctrl-X and Ctrl-R stand for Up, Down and Page Up.
 void TranslateControlKeys() {
@@ -128,14 +126,6 @@ void KeepPageInWindow() {
 }
 
 }  // namespace
-
-void DrawPage() {
-  console::ClearWindow();
-  if (current > lastLine) current = lastLine;
-  int first = current > PageRows - 1 ? current - (PageRows - 1) : 1;
-  for (int slot = first; slot < current; ++slot) console::WriteLine(lines[slot]);
-  if (current >= 1) console::WriteText(lines[current]);  // no line end: the page never scrolls
-}
 
 void ViewChapter() {
   LoadChapterStart();

@@ -11,6 +11,7 @@
 
 #include "console/device_wait.h"
 #include "console/printer/reported_name.h"
+#include "console/text_file.h"
 
 namespace console {
 

@@ -33,7 +33,9 @@
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
+#include "viewer/page_drawing.h"
 #include "viewer/viewer_screen.h"
 
 namespace {
@@ -87,7 +89,7 @@ class Printing : public ::testing::Test {
  protected:
   void SetUp() override { Restart(); }
   void TearDown() override {
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
     watch.reset();
   }
 

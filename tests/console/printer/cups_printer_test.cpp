@@ -30,9 +30,12 @@
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_outputs.h"
+#include "console/text_file.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
+#include "toolkit/program_state.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/print_chapter.h"
 
@@ -145,7 +148,7 @@ class PrintService : public ::testing::Test {
     viewer_testing::StartProgram();
   }
   void TearDown() override {
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
     console::headless::Start();
   }
 

@@ -34,6 +34,7 @@
 #include "console/printer/device_printer.h"
 #include "console/printer/printer_outputs.h"
 #include "console/printer/reported_name.h"
+#include "console/text_file.h"
 
 namespace {
 
