@@ -41,8 +41,9 @@ const CupsLibrary* cupsLibrary = nullptr;
 // The library's entry points; only used once StartJob has loaded it.
 const CupsLibrary& Cups() { return *cupsLibrary; }
 
-// When the request being made must have been answered. libcups starts each slice of its
-// waits afresh after a signal, so the limit is kept here, on the monotonic clock.
+// When the work on the connection must be done: the whole job, from finding the queue to
+// the service's answer that it took the job. libcups starts each slice of its waits
+// afresh after a signal, so the limit is kept here, on the monotonic clock.
 long long answerDeadline = 0;
 
 void AwaitAnswerWithin(int millis) { answerDeadline = DeviceDeadline(millis); }
@@ -52,7 +53,7 @@ void AwaitAnswerWithin(int millis) { answerDeadline = DeviceDeadline(millis); }
 int WaitOn(http_t*, void*) { return DeviceWaitGoesOn(answerDeadline) ? 1 : 0; }
 
 // A connection to the service on which every wait, for an answer or for room to send,
-// ends answerMillis after the request began. The requests below are made by hand on it:
+// ends answerMillis after the connection was made. The requests below are made by hand on it:
 // libcups's own helpers for finding queues and making jobs were seen to wait for
 // minutes on a service that takes the connection and never answers, whatever timeout
 // it was given.
@@ -104,8 +105,7 @@ class CupsPrinter final : public PrinterOutput {
   bool FinishJob(PrinterFault& fault) override {
     if (!Flush(fault)) return false;
     if (jobId != 0) {
-      AwaitAnswerWithin(answerMillis);
-      ipp_t* response = Cups().cupsGetResponse(http, resource);
+        ipp_t* response = Cups().cupsGetResponse(http, resource);
       bool taken = Answered(response);
       Cups().ippDelete(response);
       if (!taken) return Refused(fault);
@@ -177,7 +177,6 @@ class CupsPrinter final : public PrinterOutput {
   }
 
   bool CreateJob(PrinterFault& fault) {
-    AwaitAnswerWithin(answerMillis);
     ipp_t* request = JobRequest(IPP_OP_CREATE_JOB);
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, JobTitle);
     ipp_t* response = Cups().cupsDoRequest(http, request, resource);
@@ -195,7 +194,6 @@ class CupsPrinter final : public PrinterOutput {
 
   // The document goes as plain UTF-8 text, the last of the job.
   bool StartDocument(PrinterFault& fault) {
-    AwaitAnswerWithin(answerMillis);
     ipp_t* request = JobRequest(IPP_OP_SEND_DOCUMENT);
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_TEXT);
     Cups().ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
@@ -208,7 +206,6 @@ class CupsPrinter final : public PrinterOutput {
   bool Flush(PrinterFault& fault) {
     if (fill == 0) return true;
     if (jobId == 0 && !(CreateJob(fault) && StartDocument(fault))) return false;
-    AwaitAnswerWithin(answerMillis);
     if (Cups().cupsWriteRequestData(http, buffer, static_cast<size_t>(fill)) != HTTP_STATUS_CONTINUE) {
       if (breakRequested) return BrokenOff(fault);
       SetFault(fault, "Sending the job to the print queue \"%s\" failed: %s.", ShortenedName(queue).text,

@@ -31,10 +31,11 @@ bool SameFile(int one, int other) {
 class DevicePrinter final : public PrinterOutput {
  public:
   char path[PATH_MAX] = {};
-  int stallMillis = 0;
+  int jobMillis = 0;
 
   bool StartJob(const TextFile& source, PrinterFault& fault) override {
     fill = 0;
+    jobDeadline = DeviceDeadline(jobMillis);
     descriptor = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0644);
     if (descriptor < 0) return Fail(fault, "Cannot open", errno);
     // Opening a file to append to it leaves it as it was, so nothing is lost yet.
@@ -76,22 +77,21 @@ class DevicePrinter final : public PrinterOutput {
  private:
   int descriptor = -1;
   int fill = 0;
+  long long jobDeadline = 0;
   char buffer[JobBufferSize];
 
-  // Writes the buffer out. A device that takes nothing for stallMillis fails the job; the
-  // time counts from the last bytes it took, so signals meanwhile do not prolong it.
+  // Writes the buffer out. A device that has not taken the whole job jobMillis after it
+  // began fails it; the deadline is on the monotonic clock, so signals do not prolong it.
   bool Flush(PrinterFault& fault) {
     int done = 0;
-    long long deadline = DeviceDeadline(stallMillis);
     while (done < fill) {
       ssize_t wrote = write(descriptor, buffer + done, static_cast<size_t>(fill - done));
       if (wrote > 0) {
         done += static_cast<int>(wrote);
-        deadline = DeviceDeadline(stallMillis);
         continue;
       }
       if (wrote < 0 && errno != EINTR && errno != EAGAIN) return Fail(fault, "Cannot write to", errno);
-      switch (WaitToWrite(descriptor, deadline)) {
+      switch (WaitToWrite(descriptor, jobDeadline)) {
         case DeviceWait::Ready: break;
         case DeviceWait::Broken:
           SetText(fault, "Printing was broken off.");
@@ -115,9 +115,9 @@ DevicePrinter device;
 
 }  // namespace
 
-PrinterOutput* OpenDevicePrinter(const char* path, int stallMillis) {
+PrinterOutput* OpenDevicePrinter(const char* path, int jobMillis) {
   std::snprintf(device.path, sizeof device.path, "%s", path);
-  device.stallMillis = stallMillis;
+  device.jobMillis = jobMillis;
   return &device;
 }
 

@@ -5,9 +5,9 @@
 
 namespace console {
 
-// The output for path (kept, opened for each job). A device that takes no bytes for
-// stallMillis fails the job, whatever signals arrive meanwhile; a break requested while
-// it is waited for fails it at once.
-PrinterOutput* OpenDevicePrinter(const char* path, int stallMillis);
+// The output for path (kept, opened for each job). A device that has not taken the whole
+// job jobMillis after it began fails it, whatever signals arrive meanwhile; a break
+// requested while it is waited for fails it at once.
+PrinterOutput* OpenDevicePrinter(const char* path, int jobMillis);
 
 }  // namespace console

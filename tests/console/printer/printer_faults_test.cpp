@@ -1,8 +1,8 @@
 // The printer's destinations when writing to them goes wrong: a pipe whose reader goes
 // away and a file at the file-size limit are reported with their reasons; a printer
 // that takes nothing (a pipe nobody reads, a print service that never answers) fails
-// the job within its limit however many signals arrive, and a break ends the wait at
-// once; a long name is shortened in its middle so the reason stays; a printer file that
+// the job within its limit however many signals arrive, and so does one that takes the
+// job too slowly; a break ends the wait at once; a long name is shortened in its middle so the reason stays; a printer file that
 // is the file being printed refuses the job and leaves the file as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -274,6 +274,29 @@ TEST_F(PrinterFaults, SignalsDoNotProlongTheWaitForAStalledPrinter) {
                 reason == "The print service at " + std::string(SilentServicePlace()) + " did not answer within 3 s.")
         << reason;
   }
+}
+
+// A device that keeps taking a little: the limit is for the whole job, so a printer that
+// takes a byte now and then cannot keep the reader waiting for ever either.
+TEST_F(PrinterFaults, TheLimitIsForTheWholeJob) {
+  std::string pipe = StalledPipe();
+  std::atomic<bool> done = false;
+  std::thread trickles([this, &done] {
+    char bytes[4096];
+    while (!done) {
+      if (read(reader, bytes, sizeof bytes) < 0) {
+        // Nothing there yet; the writer stalls until the next read.
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+  });
+  Clock::time_point start = Clock::now();
+  std::string reason = PrintJob(console::OpenDevicePrinter(pipe.c_str(), 1000), nothingOpen, ChapterLines);
+  Clock::duration took = Clock::now() - start;
+  done = true;
+  trickles.join();
+  EXPECT_EQ(reason, "No answer from the printer " + pipe + ": Connection timed out.");
+  EXPECT_LT(took, 3s) << "taking the whole chapter at this pace lasts over 10 s";
 }
 
 TEST(ReportedName, ALongNameLosesItsMiddle) {
