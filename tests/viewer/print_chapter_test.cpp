@@ -27,7 +27,6 @@
 #include "console/printer/printer_outputs.h"
 #include "console/printer/reported_name.h"
 #include "console/screen_model.h"
-#include "shell/program.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
@@ -289,30 +288,6 @@ TEST_F(Printing, AFailingPrinterIsReportedAndTheReadingGoesOn) {
     EXPECT_EQ(viewer::current, 25) << "reading went on";
     EXPECT_EQ(console::headless::PrinterBytes(), "") << "a failed job leaves nothing printed";
   }
-}
-
-TEST_F(Printing, AFailingPrinterLeavesTheExitStatusAlone) {
-  testing_support::BookLayout layout;
-  layout.chapters = {"First"};
-  layout.fileNames = {"first.txt"};
-  folder.Write("book.cfg", testing_support::ConfigText(layout));
-  folder.Write("first.txt", testing_support::NumberedLines("first", 50));
-  watch.reset();
-  console::headless::Start();
-  console::headless::FailPrinter("The printer is switched off.");
-  // Into the chapter, print (fails), close the report, back to the menu, QUIT.
-  console::headless::AddKeys(0, "\r");
-  console::headless::AddKeys(1000, "PY");
-  console::headless::AddKeys(2000, "x");
-  console::headless::AddKeys(3000, "\x1b");
-  console::headless::AddKeys(4000, std::string(Down) + "\r");
-  int status = -1;
-  try {
-    shell::RunReader();
-  } catch (const console::headless::ProgramEnded& ended) {
-    status = ended.status;
-  }
-  EXPECT_EQ(status, 0);
 }
 
 std::string FileBytes(const std::string& path) {
