@@ -13,6 +13,7 @@
 #include "viewer/help_screen.h"
 #include "viewer/line_window.h"
 #include "viewer/print_chapter.h"
+#include "viewer/reading_place.h"
 #include "viewer/search.h"
 #include "viewer/status_line.h"
 
@@ -146,9 +147,11 @@ void DrawPage() {
   int first = current > PageRows - 1 ? current - (PageRows - 1) : 1;
   for (int slot = first; slot < current; ++slot) console::WriteLine(lines[slot]);
   if (current >= 1) console::WriteText(lines[current]);  // no line end: the page never scrolls
+  NoteShownPage();
 }
 
 void ViewChapter() {
+  shownLine = 0;
   LoadChapterStart();
   ShowStatusLine();
   current = lastLine <= PageRows - 1 ? lastLine : PageRows;
@@ -158,6 +161,7 @@ void ViewChapter() {
 
 void ViewerLoop() {
   if (lastLine > PageRows - 1) current = PageRows;
+  MoveToResumedPage();
   toolkit::FoundChime();
   DrawPage();
   // On entry lastKey holds the Enter that chose the chapter. Esc, typed or left in

@@ -1,6 +1,7 @@
 #include "viewer/viewer_state.h"
 
 #include "viewer/line_window.h"
+#include "viewer/reading_place.h"
 
 namespace viewer {
 
@@ -12,6 +13,8 @@ void SetViewerStartValues() {
   moreBefore = false;
   moreAfter = false;
   showWhileLoading = false;
+  resumeLine = 0;
+  shownLine = 0;
 }
 
 }  // namespace viewer
