@@ -60,7 +60,7 @@ int ReadStateFile(const char* path, char* bytes, int capacity, int& length) {
   int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return errno;
   struct stat info{};
-  int failed = fstat(descriptor, &info) != 0 ? errno : (S_ISREG(info.st_mode) ? 0 : EINVAL);
+  int failed = fstat(descriptor, &info) != 0 ? errno : (S_ISREG(info.st_mode) ? 0 : S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
   while (failed == 0) {
     if (length == capacity) {
       char extra;

@@ -12,7 +12,8 @@ constexpr int StatePathCapacity = 4096;
 // or ENOENT when neither XDG_STATE_HOME nor HOME names a folder.
 int StateFilePath(std::string_view name, char* path, int capacity);
 // Reads the whole file into bytes and sets length. Returns 0 or an error number:
-// ENOENT when there is no such file yet, EFBIG when it holds more than capacity bytes.
+// ENOENT (or ENOTDIR) when there is no such file, EISDIR when it is a folder, EFBIG when
+// it holds more than capacity bytes.
 int ReadStateFile(const char* path, char* bytes, int capacity, int& length);
 // Creates the file's folders as needed, writes bytes to a new file beside it and
 // renames that over it. Returns 0 or an error number; on failure the old file stays.

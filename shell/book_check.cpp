@@ -280,6 +280,17 @@ void ReportChapter(int k) {
             config.lines[nameLine].length, FileName::capacity);
 }
 
+// The last line, and the exit status.
+int Summary() {
+  if (problems == 0) {
+    Say("No problems: the book reads as its maker meant.\n");
+    return 0;
+  }
+  Say("%d problem%s found. folio-bind makes chapter files and book.cfg as the reader needs them.\n", problems,
+      problems == 1 ? "" : "s");
+  return 1;
+}
+
 }  // namespace
 
 int CheckBook() {
@@ -293,8 +304,7 @@ int CheckBook() {
   console::SetText(fileNames[1], ConfigFileName);
   if (int failed = console::OpenTextFile(viewer::chapterFile, ConfigFileName)) {
     Problem("book.cfg cannot be opened: %s; the reader reports it missing and ends\n", OpenFailure(failed));
-    Say("1 problem found.\n");
-    return 1;
+    return Summary();
   }
   ReadBookConfigLines();
   console::CloseTextFile(viewer::chapterFile);
@@ -307,13 +317,7 @@ int CheckBook() {
   if (chapterCount == 0) Problem("no chapter titles on lines 8 to 27 of book.cfg: the menu holds only QUIT\n");
   for (int k = 1; k <= chapterCount; ++k) ReportChapter(k);
 
-  if (problems == 0) {
-    Say("No problems: the book reads as its maker meant.\n");
-  } else {
-    Say("%d problem%s found. folio-bind makes chapter files and book.cfg as the reader needs them.\n", problems,
-        problems == 1 ? "" : "s");
-  }
-  return problems == 0 ? 0 : 1;
+  return Summary();
 }
 
 }  // namespace shell

@@ -12,8 +12,9 @@ constexpr std::string_view LongOptions[] = {"help", "version", "check", "resume"
 
 constexpr std::string_view Usage =
     "Usage: folio [OPTION]... [BOOK-FOLDER]\n"
-    "Shows the book in BOOK-FOLDER (the current folder when none is given) full-screen:\n"
-    "its title screen, the menu of its chapters and each chapter page by page.\n"
+    "Shows the book in BOOK-FOLDER (the current folder when none is given) on the\n"
+    "whole terminal: its title screen, the menu of its chapters, each chapter page\n"
+    "by page.\n"
     "\n"
     "  -h, --help      show this help and end\n"
     "  -V, --version   show the version and end\n"

@@ -190,7 +190,8 @@ void ReadPositionLine(std::string_view line) {
 bool ReadPositions() {
   int length = 0;
   int failed = console::ReadStateFile(statePath, stateBytes, StateBytesCapacity, length);
-  if (failed == ENOENT) return true;  // nothing remembered yet
+  // Nothing remembered yet; a file where the folder should be is reported when saving.
+  if (failed == ENOENT || failed == ENOTDIR) return true;
   if (failed != 0) {
     SetNote("cannot read the reading positions in", statePath, failed);
     return false;

@@ -21,7 +21,7 @@ std::string Setting(const char* name) {
 constexpr char RunScript[] =
     "ulimit -c 0\n"
     "cd \"$BOOK\" || exit 1\n"
-    "\"$FOLIO\" 2>\"$ERRORS\"\n"
+    "\"$FOLIO\" $FOLIO_ARGUMENTS 2>\"$ERRORS\"\n"
     "status=$?\n"
     "printf 'status=%s\\n' \"$status\"\n"
     "printf 'modes:'; stty -a | tr ' ' '\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\\n' ' '; echo\n"
@@ -80,12 +80,15 @@ std::vector<std::string> ReadingScreen(const std::vector<std::string>& lines, si
   return rows;
 }
 
-void ReaderRun::Start(const std::string& bookFolder) {
+void ReaderRun::Start(const std::string& bookFolder, const std::string& arguments,
+                      const std::vector<std::string>& extraSettings) {
   std::ofstream script(folder() + "/run.sh");
   script << RunScript;
   script.close();
   std::vector<std::string> settings = {"FOLIO=" + FolioBinary(), "BOOK=" + bookFolder, "ERRORS=" + folder() + "/errors",
-                                       "FOLIO_SOUND=off", "FOLIO_PRINTER=" + PrinterFile()};
+                                       "FOLIO_SOUND=off", "FOLIO_PRINTER=" + PrinterFile(),
+                                       "FOLIO_ARGUMENTS=" + arguments};
+  settings.insert(settings.end(), extraSettings.begin(), extraSettings.end());
   session.Start({"sh", folder() + "/run.sh"}, settings);
 }
 

@@ -53,8 +53,10 @@ class ReaderRun {
  public:
   // The session's private folder; a book can be put together there before Start.
   const std::string& folder() const { return session.folder(); }
-  // Starts folio in bookFolder, with FOLIO_SOUND=off and FOLIO_PRINTER=PrinterFile().
-  void Start(const std::string& bookFolder);
+  // Starts folio in bookFolder, with FOLIO_SOUND=off and FOLIO_PRINTER=PrinterFile(),
+  // the arguments (split at blanks) and the NAME=VALUE settings added.
+  void Start(const std::string& bookFolder, const std::string& arguments = "",
+             const std::vector<std::string>& settings = {});
 
   std::string PrinterFile() const { return folder() + "/printer.out"; }
   std::string Errors() const { return FileBytes(folder() + "/errors"); }
