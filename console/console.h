@@ -1,12 +1,11 @@
 #pragma once
 // The console services every other part of the reader relies on: the 80 x 25 colour
-// text screen with one active window, the keyboard, the speaker, the printer, text
-// files and the ways out of the program. Coordinates are 1-based; cursor positions
+// text screen with one active window, the keyboard, the speaker, the printer and the
+// ways out of the program (text files are in text_file.h). Coordinates are 1-based; cursor positions
 // are relative to the active window.
 #include <string_view>
 
 #include "console/short_text.h"
-#include "console/text_file.h"
 
 namespace console {
 

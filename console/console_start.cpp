@@ -6,10 +6,10 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/printer_outputs.h"
-#include "console/sound_outputs.h"
-#include "console/terminal_backend.h"
-#include "console/terminal_signals.h"
+#include "console/printer/printer_outputs.h"
+#include "console/sound/sound_outputs.h"
+#include "console/terminal/terminal_backend.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace console {
 

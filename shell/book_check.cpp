@@ -13,9 +13,9 @@
 #include "console/standard_streams.h"
 #include "console/text_file.h"
 #include "shell/book_catalogue.h"
+#include "shell/book_config.h"
 #include "shell/open_book_file.h"
 #include "toolkit/program_state.h"
-#include "viewer/line_window.h"
 
 namespace shell {
 
@@ -133,9 +133,9 @@ struct ConfigFacts {
 ConfigFacts config;
 
 void ScanConfig() {
-  console::OpenTextFile(viewer::chapterFile, ConfigFileName);
+  console::OpenTextFile(toolkit::chapterFile, ConfigFileName);
   for (int k = 1; k <= ConfigLines; ++k) {
-    config.lines[k] = ReadLineFacts(viewer::chapterFile);
+    config.lines[k] = ReadLineFacts(toolkit::chapterFile);
     if (k == 6 || k == 7) {
       char* copy = k == 6 ? config.sound : config.alignment;
       const int length = config.lines[k].length < 70 ? config.lines[k].length : 70;
@@ -143,7 +143,7 @@ void ScanConfig() {
       copy[length] = '\0';
     }
   }
-  console::CloseTextFile(viewer::chapterFile);
+  console::CloseTextFile(toolkit::chapterFile);
 }
 
 void ReportConfigLineEnds() {
@@ -210,8 +210,8 @@ struct ChapterFacts {
 
 ChapterFacts ReadChapterFacts() {
   ChapterFacts chapter;
-  while (!console::AtEndOfFile(viewer::chapterFile)) {
-    const LineFacts facts = ReadLineFacts(viewer::chapterFile);
+  while (!console::AtEndOfFile(toolkit::chapterFile)) {
+    const LineFacts facts = ReadLineFacts(toolkit::chapterFile);
     ++chapter.lines;
     if (facts.length > PageColumns && ++chapter.longLines == 1) chapter.firstLong = chapter.lines;
     if (facts.lineFeed && chapter.firstLineFeed == 0) chapter.firstLineFeed = chapter.lines;
@@ -220,7 +220,7 @@ ChapterFacts ReadChapterFacts() {
     chapter.utf8Sequences += facts.utf8Sequences;
     chapter.strayHighBytes += facts.strayHighBytes;
   }
-  console::CloseTextFile(viewer::chapterFile);
+  console::CloseTextFile(toolkit::chapterFile);
   return chapter;
 }
 
@@ -252,7 +252,7 @@ void ReportChapterFile(const FileName& name, int nameLine) {
     Problem("the reader reports it unreadable: %s (book.cfg line %d)\n", RefusalReason(refusal), nameLine);
     return;
   }
-  if (int failed = console::OpenTextFile(viewer::chapterFile, name.view())) {
+  if (int failed = console::OpenTextFile(toolkit::chapterFile, name.view())) {
     Say("\n");
     Problem("the reader reports it unreadable: %s\n", OpenFailure(failed));
     return;
@@ -302,12 +302,12 @@ int CheckBook() {
   toolkit::SetToolkitStartValues();
   ClearBookCatalogue();
   console::SetText(fileNames[1], ConfigFileName);
-  if (int failed = console::OpenTextFile(viewer::chapterFile, ConfigFileName)) {
+  if (int failed = console::OpenTextFile(toolkit::chapterFile, ConfigFileName)) {
     Problem("book.cfg cannot be opened: %s; the reader reports it missing and ends\n", OpenFailure(failed));
     return Summary();
   }
   ReadBookConfigLines();
-  console::CloseTextFile(viewer::chapterFile);
+  console::CloseTextFile(toolkit::chapterFile);
   ScanConfig();
 
   ReportConfigLineEnds();

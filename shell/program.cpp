@@ -9,6 +9,7 @@
 #include "console/standard_streams.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_check.h"
+#include "shell/book_config.h"
 #include "shell/chapter_menu.h"
 #include "shell/command_line.h"
 #include "shell/reading_positions.h"

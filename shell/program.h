@@ -16,8 +16,5 @@ void FollowCommandLine(const CommandLine& line);
 [[noreturn]] void RunReader();
 // Gives the shell's own state its start values: an empty catalogue, fileIndex 1.
 void SetShellStartValues();
-// Closes the chapter file, plays the falling sweep, clears the screen to white on black
-// and ends with status 0.
-[[noreturn]] void QuitProgram();
 
 }  // namespace shell

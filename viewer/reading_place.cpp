@@ -8,12 +8,6 @@ namespace viewer {
 long long resumeLine = 0;
 long long shownLine = 0;
 
-namespace {
-
-constexpr int HighestSlotBeforeMove = 375;  // above it the window moves on
-
-}  // namespace
-
 // Slots hold consecutive lines; the window starts at file line 1 unless a flag says it
 // has moved, and then slot 400 holds line fileLineMark.
 long long FileLineOfSlot(int slot) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"
@@ -13,7 +13,6 @@
 #include "tests/support/screen_text.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
-#include "viewer/line_window.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ TEST_F(ReadingVisit, LeavingReturnsToTheSameEntryAndDiscardsKeysTypedAhead) {
   EXPECT_TRUE(ShowsTitleScreen()) << ScreenDump();
   EXPECT_EQ(MarkedEntry(), 2);
   EXPECT_EQ(toolkit::lastKey, toolkit::NoKey);
-  EXPECT_EQ(viewer::chapterFile.descriptor, -1);
+  EXPECT_EQ(toolkit::chapterFile.descriptor, -1);
 }
 
 TEST_F(ReadingVisit, ColoursChosenWhileReadingShowOnTheTitleScreen) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/program_state.h"
 #include "viewer/line_window.h"
@@ -70,7 +70,7 @@ struct Expected {
 
 class PageWalk : public ::testing::Test {
  protected:
-  void TearDown() override { console::CloseTextFile(viewer::chapterFile); }
+  void TearDown() override { console::CloseTextFile(toolkit::chapterFile); }
 
   // Reads the chapter with the commands and checks every key read against the model.
   void Walk(long long chapterLines, const std::vector<std::string>& commands) {

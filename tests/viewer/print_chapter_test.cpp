@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
 #include "shell/program.h"
 #include "tests/shell/book_config_text.h"
@@ -19,7 +19,9 @@
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
+#include "viewer/page_drawing.h"
 #include "viewer/viewer_screen.h"
 
 namespace {
@@ -73,7 +75,7 @@ class Printing : public ::testing::Test {
  protected:
   void SetUp() override { Restart(); }
   void TearDown() override {
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
     watch.reset();
   }
 
