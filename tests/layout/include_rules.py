@@ -5,7 +5,8 @@ The layers are console <- toolkit <- viewer <- shell: a file includes headers of
 layer and of the layers below it only. Inside console/, the platform folders (terminal,
 sound, printer, headless) use the services at console/'s top and never each other; only
 console_start.cpp, which picks the platforms, includes them. And no unit (a .cpp and its
-.h) includes a unit that includes it back, directly or through others.
+.h) includes a unit that includes it back, directly or through others. A further
+program (bind/, folio-bind) uses its own folder and the console's services only.
 Usage: include_rules.py SOURCE-ROOT; prints each broken rule and exits 1 if any.
 """
 import pathlib
@@ -13,6 +14,8 @@ import re
 import sys
 
 LAYERS = ["console", "toolkit", "viewer", "shell"]
+# Further programs, each with the layers it may use beside its own folder.
+PROGRAMS = {"bind": ["console"]}
 PLATFORMS = ["terminal", "sound", "printer", "headless"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -28,6 +31,12 @@ def place(path):
 def broken_layer_rule(source, header):
     layer, room = place(source)
     target_layer, target_room = place(header)
+    if layer in PROGRAMS:
+        if target_layer == layer or (target_layer in PROGRAMS[layer] and target_room is None):
+            return None
+        if target_layer in LAYERS or target_layer in PROGRAMS:
+            return f"{source} includes {header}, which its program does not use"
+        return None
     if target_layer not in LAYERS:
         return None
     if LAYERS.index(target_layer) > LAYERS.index(layer):
@@ -74,7 +83,7 @@ def main(root):
     root = pathlib.Path(root)
     problems = []
     graph = {}
-    for layer in LAYERS:
+    for layer in LAYERS + list(PROGRAMS):
         for path in sorted((root / layer).rglob("*")):
             if path.suffix not in (".cpp", ".h"):
                 continue
@@ -85,7 +94,7 @@ def main(root):
                 if problem:
                     problems.append(problem)
                 target = header.rsplit(".", 1)[0]
-                if target != unit and place(header)[0] in LAYERS:
+                if target != unit and (place(header)[0] in LAYERS or place(header)[0] in PROGRAMS):
                     graph.setdefault(unit, set()).add(target)
     for group in circles(graph):
         problems.append("units include each other in a circle: " + ", ".join(group))
