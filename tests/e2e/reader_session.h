@@ -51,6 +51,10 @@ struct ReaderEnding {
 
 class ReaderRun {
  public:
+  ReaderRun() = default;
+  // A terminal of another size than 80 x 25.
+  ReaderRun(int columns, int rows) : session{columns, rows, "tmux-256color"} {}
+
   // The session's private folder; a book can be put together there before Start.
   const std::string& folder() const { return session.folder(); }
   // Starts folio in bookFolder, with FOLIO_SOUND=off and FOLIO_PRINTER=PrinterFile(),
