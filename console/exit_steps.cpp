@@ -16,7 +16,7 @@ BreakStep breakStep = nullptr;
 
 void SetExitNote(std::string_view text) {
   noteLength = text.size() < sizeof note ? static_cast<int>(text.size()) : static_cast<int>(sizeof note);
-  std::memcpy(note, text.data(), static_cast<size_t>(noteLength));
+  if (noteLength > 0) std::memcpy(note, text.data(), static_cast<size_t>(noteLength));
 }
 
 void SetBreakStep(BreakStep step) { breakStep = step; }
