@@ -97,8 +97,11 @@ int Escaped(const char* text, int length, char* out, int room) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 32 || c == 127 || c == '\\') {
       if (used + 4 > room) return -1;
-      std::snprintf(out + used, 5, "\\x%02X", c);
-      used += 4;
+      constexpr char Digits[] = "0123456789ABCDEF";
+      out[used++] = '\\';
+      out[used++] = 'x';
+      out[used++] = Digits[c >> 4];
+      out[used++] = Digits[c & 15];
     } else {
       if (used + 1 > room) return -1;
       out[used++] = static_cast<char>(c);
@@ -116,6 +119,7 @@ int FormatPositions() {
     char* out = stateBytes + used;
     const int room = StateBytesCapacity - used;
     int length = std::snprintf(out, static_cast<size_t>(room), "%lld\t", position.line);
+    if (length < 0 || length >= room) break;
     int chapter = Escaped(reinterpret_cast<const char*>(position.chapter.chars), position.chapter.length, out + length,
                           room - length);
     if (chapter < 0 || length + chapter + 1 > room) break;
