@@ -4,6 +4,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/exit_steps.h"
 #include "console/presenting.h"
 
 namespace console {
@@ -18,6 +19,7 @@ void ExitProgram(int status) {
   Backend().Restore();
   Sound().Close();
   CheckBreak();
+  WriteExitNote();
   EndProcess(status);
 }
 
@@ -25,12 +27,15 @@ void FailAndExit(std::string_view what, std::string_view name, int errorNumber) 
   Backend().Restore();
   std::fprintf(stderr, "folio: %.*s %.*s: %s\n", static_cast<int>(what.size()), what.data(),
                static_cast<int>(name.size()), name.data(), std::strerror(errorNumber));
+  WriteExitNote();
   EndProcess(errorNumber > 0 && errorNumber < 255 ? errorNumber : 1);
 }
 
 void CheckBreak() {
   if (!breakRequested) return;
   Backend().Restore();
+  RunBreakStep();
+  WriteExitNote();
   EndProcess(255);
 }
 

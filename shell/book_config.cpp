@@ -55,6 +55,10 @@ void ReadBookConfig() {
   chapterTitleWidth = MinimumWidth;
   console::SetText(fileNames[1], ConfigFileName);
   OpenBookFile();
+  ReadBookConfigLines();
+}
+
+void ReadBookConfigLines() {
   ReadTitleLines();
   ReadSettingLines();
   ReadChapterTitles();

@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "shell/book_catalogue.h"
 #include "shell/quit_program.h"
+#include "shell/reading_positions.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "viewer/line_window.h"
@@ -48,7 +49,9 @@ void OpenBookFile() {
   if (console::OpenTextFile(toolkit::chapterFile, name.view()) == 0) {
     if (isConfig) return;
     viewer::showWhileLoading = true;
+    BeginChapterVisit(name);
     viewer::ViewChapter();
+    EndChapterVisit();
     return;
   }
   if (isConfig) ReportMissingConfig();

@@ -4,6 +4,7 @@
 #include "toolkit/screen_areas.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/line_window.h"
+#include "viewer/reading_place.h"
 
 namespace viewer {
 
@@ -13,6 +14,7 @@ void DrawPage() {
   int first = current > PageRows - 1 ? current - (PageRows - 1) : 1;
   for (int slot = first; slot < current; ++slot) console::WriteLine(lines[slot]);
   if (current >= 1) console::WriteText(lines[current]);  // no line end: the page never scrolls
+  NoteShownPage();
 }
 
 void ShowFirstScreen() {

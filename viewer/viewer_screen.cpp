@@ -16,6 +16,7 @@
 #include "viewer/line_window.h"
 #include "viewer/page_drawing.h"
 #include "viewer/print_chapter.h"
+#include "viewer/reading_place.h"
 #include "viewer/search.h"
 #include "viewer/status_line.h"
 
@@ -128,6 +129,7 @@ void KeepPageInWindow() {
 }  // namespace
 
 void ViewChapter() {
+  shownLine = 0;
   LoadChapterStart();
   ShowStatusLine();
   current = lastLine <= PageRows - 1 ? lastLine : PageRows;
@@ -137,6 +139,7 @@ void ViewChapter() {
 
 void ViewerLoop() {
   if (lastLine > PageRows - 1) current = PageRows;
+  MoveToResumedPage();
   toolkit::FoundChime();
   DrawPage();
   // On entry lastKey holds the Enter that chose the chapter. Esc, typed or left in

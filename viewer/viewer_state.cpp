@@ -2,6 +2,7 @@
 
 #include "viewer/autoscroll.h"
 #include "viewer/line_window.h"
+#include "viewer/reading_place.h"
 #include "viewer/search.h"
 
 namespace viewer {
@@ -20,6 +21,8 @@ void SetViewerStartValues() {
   hitFirst = 0;
   hitBelow = 0;
   scrollDelay = 0;
+  resumeLine = 0;
+  shownLine = 0;
 }
 
 }  // namespace viewer

@@ -1,6 +1,6 @@
 #pragma once
 // The real console: the terminal through ncursesw. The screen model is drawn on the
-// alternate screen from the top-left corner whenever the program waits; keys are read
+// alternate screen, centred in it, whenever the program waits; keys are read
 // as raw bytes from standard input and decoded into PC key bytes; the terminal is given
 // back as it was found on every way out.
 #include "console/backend.h"

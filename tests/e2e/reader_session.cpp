@@ -23,7 +23,7 @@ constexpr char RunScript[] =
     "ulimit -c 0\n"
     "if [ -n \"$FILE_LIMIT\" ]; then ulimit -f \"$FILE_LIMIT\"; fi\n"
     "cd \"$BOOK\" || exit 1\n"
-    "sh -c 'echo $$ >\"$PIDFILE.new\" && mv \"$PIDFILE.new\" \"$PIDFILE\" && exec \"$FOLIO\" 2>\"$ERRORS\"'\n"
+    "sh -c 'echo $$ >\"$PIDFILE.new\" && mv \"$PIDFILE.new\" \"$PIDFILE\" && exec \"$FOLIO\" $FOLIO_ARGUMENTS 2>\"$ERRORS\"'\n"
     "status=$?\n"
     "printf 'status=%s\\n' \"$status\"\n"
     "printf 'modes:'; stty -a | tr ' ' '\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\\n' ' '; echo\n"
@@ -88,7 +88,8 @@ void ReaderRun::Start(const std::string& bookFolder, const RunSettings& settings
   script.close();
   std::vector<std::string> environment = {"FOLIO=" + FolioBinary(), "BOOK=" + bookFolder,
                                           "ERRORS=" + folder() + "/errors", "PIDFILE=" + folder() + "/pid",
-                                          "FOLIO_SOUND=off", "FOLIO_PRINTER=" + PrinterFile()};
+                                          "FOLIO_SOUND=off", "FOLIO_PRINTER=" + PrinterFile(),
+                                          "FOLIO_ARGUMENTS=" + settings.arguments};
   if (settings.fileSizeBlocks > 0) environment.push_back("FILE_LIMIT=" + std::to_string(settings.fileSizeBlocks));
   for (const std::string& setting : settings.environment) {
     std::string name = setting.substr(0, setting.find('=') + 1);

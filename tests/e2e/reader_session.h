@@ -46,8 +46,9 @@ std::vector<std::string> ReadingScreen(const std::vector<std::string>& lines, si
 // the same name (FOLIO_SOUND, FOLIO_PRINTER), and a limit on the size of the files it
 // writes, in 512-byte blocks as ulimit -f counts them (0 for none).
 struct RunSettings {
-  std::vector<std::string> environment;
-  int fileSizeBlocks = 0;
+  std::vector<std::string> environment{};  // NAME=VALUE settings, in place of the defaults
+  int fileSizeBlocks = 0;                 // a file-size limit (ulimit -f), 0 for none
+  std::string arguments{};                // folio's arguments, split at blanks
 };
 
 // What the shell reported after folio ended.
@@ -59,6 +60,10 @@ struct ReaderEnding {
 
 class ReaderRun {
  public:
+  ReaderRun() = default;
+  // A terminal of another size than 80 x 25.
+  ReaderRun(int columns, int rows) : session{columns, rows, "tmux-256color"} {}
+
   // The session's private folder; a book can be put together there before Start.
   const std::string& folder() const { return session.folder(); }
   // Starts folio in bookFolder, with FOLIO_SOUND=off and FOLIO_PRINTER=PrinterFile()
