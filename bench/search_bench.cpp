@@ -28,14 +28,14 @@ bool SearchWholeChapter(const char* phrase) {
   toolkit::SetToolkitStartValues();
   toolkit::soundOn = false;
   viewer::SetViewerStartValues();
-  if (console::OpenTextFile(viewer::chapterFile, ChapterName) != 0) std::abort();
+  if (console::OpenTextFile(toolkit::chapterFile, ChapterName) != 0) std::abort();
   console::headless::AddKeys(0, std::string(phrase) + "\r");
   // The answer to "Nothing found." comes later, so the window moves do not discard it.
   console::headless::AddKeys(1000, "x");
   viewer::SearchCommand();
   bool toTheEnd = !viewer::moreAfter && viewer::current == viewer::lastLine + 1 &&
                   viewer::fileLineMark - 400 + viewer::lastLine == ChapterLines;
-  console::CloseTextFile(viewer::chapterFile);
+  console::CloseTextFile(toolkit::chapterFile);
   return toTheEnd;
 }
 

@@ -15,6 +15,7 @@
 #include "console/headless/headless_backend.h"
 #include "console/text_file.h"
 #include "toolkit/program_state.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
@@ -33,7 +34,7 @@ void OpenChapter(const char* name) {
   viewer::SetViewerStartValues();
   toolkit::soundOn = false;
   toolkit::lastKey = 13;
-  if (console::OpenTextFile(viewer::chapterFile, name) != 0) std::abort();
+  if (console::OpenTextFile(toolkit::chapterFile, name) != 0) std::abort();
   viewer::showWhileLoading = true;
 }
 
@@ -61,7 +62,7 @@ void BM_EndOnALongChapter(benchmark::State& state) {
     if (BottomFileLine() != LongChapterLines) state.SkipWithError("End did not reach the last line");
     seconds += took;
     state.SetIterationTime(took);
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
   }
   bench::Report(state, endKey, seconds, memchrSeconds);
 }
@@ -89,7 +90,7 @@ void BM_PageBackFromTheEnd(benchmark::State& state) {
     if (BottomFileLine() != expected || viewer::current != 324) state.SkipWithError("PageBack lost its place");
     seconds += took;
     state.SetIterationTime(took);
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
   }
   bench::Report(state, pageBack, seconds, memchrSeconds);
 }
@@ -103,9 +104,9 @@ void BM_OpenToFirstPage(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     OpenChapter(name);
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
     auto start = std::chrono::steady_clock::now();
-    if (console::OpenTextFile(viewer::chapterFile, name) != 0) std::abort();
+    if (console::OpenTextFile(toolkit::chapterFile, name) != 0) std::abort();
     try {
       viewer::ViewChapter();
     } catch (const console::headless::ScriptExhausted&) {
@@ -114,7 +115,7 @@ void BM_OpenToFirstPage(benchmark::State& state) {
     double took = bench::SecondsSince(start);
     seconds += took;
     state.SetIterationTime(took);
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
   }
   firstPageMillis[isLong] = seconds * 1000 / static_cast<double>(state.iterations());
   state.SetLabel(isLong ? "1,000,000 lines" : "1,000 lines");

@@ -35,7 +35,7 @@ class NullSound final : public SoundOutput {
 
 class NullPrinter final : public PrinterOutput {
  public:
-  bool StartJob(PrinterFault&) override { return true; }
+  bool StartJob(const TextFile&, PrinterFault&) override { return true; }
   bool Write(std::string_view, PrinterFault&) override { return true; }
   bool FinishJob(PrinterFault&) override { return true; }
   void AbandonJob() override {}

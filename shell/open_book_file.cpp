@@ -2,7 +2,8 @@
 
 #include "console/console.h"
 #include "shell/book_catalogue.h"
-#include "shell/program.h"
+#include "shell/quit_program.h"
+#include "shell/reading_positions.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "viewer/line_window.h"
@@ -45,19 +46,16 @@ void OpenBookFile() {
   const FileName& name = fileNames[fileIndex];
   const bool isConfig = name.view() == ConfigFileName;
   // An empty name is refused by the file services, so such a chapter is reported as unreadable.
-  if (console::OpenTextFile(viewer::chapterFile, name.view()) == 0) {
+  if (console::OpenTextFile(toolkit::chapterFile, name.view()) == 0) {
     if (isConfig) return;
     viewer::showWhileLoading = true;
+    BeginChapterVisit(name);
     viewer::ViewChapter();
+    EndChapterVisit();
     return;
   }
   if (isConfig) ReportMissingConfig();
   ReportUnreadableChapter(name);
-}
-
-void EnsureChapterFileClosed() {
-  if (console::OpenTextFile(viewer::chapterFile, viewer::chapterFile.name.view()) == 0)
-    console::CloseTextFile(viewer::chapterFile);
 }
 
 }  // namespace shell

@@ -4,12 +4,12 @@
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/line_window.h"
+#include "viewer/page_drawing.h"
 #include "viewer/status_line.h"
-#include "viewer/viewer_screen.h"
 
 namespace viewer {
 
-int16_t scrollDelay = 0;
+int16_t scrollDelay;
 
 namespace {
 
@@ -19,7 +19,6 @@ using toolkit::lastKey;
 // The pause for each speed, digits 1..9; a line waits ten pauses.
 constexpr int16_t DelayForDigit[9] = {500, 250, 120, 60, 30, 15, 8, 4, 2};
 constexpr int PausesPerLine = 10;
-constexpr int HighestSlotBeforeMove = 375;
 
 bool IsSpeedDigit(Byte key) { return key > '0' && key <= '9'; }
 

@@ -3,75 +3,54 @@
 #include "viewer/line_window.h"
 
 #include "console/console.h"
-#include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
-#include "toolkit/sound_cues.h"
 #include "viewer/status_line.h"
 
 namespace viewer {
 
 ChapterLine lines[WindowSlots + 1];
-int current = 0;
-int lastLine = 0;
-long long fileLineMark = 0;
-int backShift = 0;
-bool moreBefore = false;
-bool moreAfter = false;
-bool showWhileLoading = false;
-
-console::TextFile chapterFile;
+int current;
+int lastLine;
+long long fileLineMark;
+int backShift;
+bool moreBefore;
+bool moreAfter;
+bool showWhileLoading;
 
 namespace {
 
-constexpr int FirstPageLines = 24;
+using toolkit::chapterFile;
+
 constexpr int KeptLines = 100;  // slots 301..400 become slots 1..100 on a forward move
 constexpr int MoveLines = WindowSlots - KeptLines;
 
-// Starts chapterFile over at its first line. A chapter that was open moments ago and
-// cannot be opened again is a failed read: the program ends with the error report.
-void RewindChapter() {
-  int error = console::OpenTextFile(chapterFile, chapterFile.name.view());
-  if (error != 0) console::FailAndExit("cannot read", chapterFile.name.view(), error);
-}
-
 }  // namespace
 
-void LoadChapterStart() {
-  ShowLoadingMessage();
+void RewindWindow() {
   lastLine = EndUnknown;
   moreBefore = false;
   current = 0;
-  RewindChapter();
-  while (true) {
+  toolkit::RewindChapterFile();
+}
+
+bool LoadLinesUpTo(int lastSlot) {
+  while (current < lastSlot) {
     if (console::AtEndOfFile(chapterFile)) {
       lastLine = current;
       fileLineMark = current;
       moreAfter = false;
-      ShowStatusLine();
-      return;
+      return true;
     }
     ++current;
     console::ReadTextLine(chapterFile, lines[current]);
-    if (current == FirstPageLines && showWhileLoading) ShowFirstScreen();
     if (current == WindowSlots) {
       // The end of the file is not probed after the 400th line.
       moreAfter = true;
       fileLineMark = WindowSlots;
-      ShowStatusLine();
-      return;
+      return true;
     }
   }
-}
-
-void ShowFirstScreen() {
-  toolkit::RisingSweep();
-  showWhileLoading = false;
-  console::SetWindow(1, 1, 80, 24);
-  console::SetTextColour(toolkit::textFore);
-  console::SetBackground(toolkit::textBack);
-  console::ClearWindow();
-  for (int slot = 1; slot < FirstPageLines; ++slot) console::WriteLine(lines[slot]);
-  console::WriteText(lines[FirstPageLines]);  // no line end, so the page does not scroll
+  return false;
 }
 
 void PageForward() {
@@ -107,7 +86,7 @@ void PageBack() {
     moreBefore = false;
   }
   fileLineMark = before - backShift;
-  RewindChapter();
+  toolkit::RewindChapterFile();
   console::SkipTextLines(chapterFile, fileLineMark);
   // The replaced window started backShift lines later and held at least 100 lines, so
   // the file holds all 400; a file that shrank meanwhile gives empty lines.

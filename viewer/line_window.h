@@ -1,15 +1,23 @@
 #pragma once
 // The window of at most 400 lines held in memory onto the open chapter file, and the
-// numbers that say which part of the file it holds and where the reader is in it.
+// numbers that say which part of the file it holds and where the reader is in it. This
+// module only keeps the window consistent with the file; the screens drawn from it
+// belong to the reading screen.
 #include <cstdint>
 
 #include "console/short_text.h"
-#include "console/text_file.h"
+#include "toolkit/screen_areas.h"
 
 namespace viewer {
 
 constexpr int WindowSlots = 400;
 constexpr int EndUnknown = 30000;  // lastLine while the chapter's end is not in the window
+
+// The reading page and the window edges that the page keeps between.
+using toolkit::PageRows;                    // rows of the page: the lines it shows
+constexpr int PageStep = 23;                // lines a Page key moves
+constexpr int HighestSlotBeforeMove = 375;  // with current above it the window moves on
+constexpr int LowestSlotBeforeMove = 25;    // with current below it the window moves back
 
 using ChapterLine = console::ShortText<80>;
 
@@ -22,12 +30,14 @@ extern bool moreBefore;         // the chapter has lines before slot 1
 extern bool moreAfter;          // all slots filled and the end was not met after slot 400
 extern bool showWhileLoading;   // LoadChapterStart shows the first page once 24 lines are in
 
-// The program's one text file: book.cfg at start-up, then each chosen chapter.
-extern console::TextFile chapterFile;
-
-void LoadChapterStart();
+// Empties the window for a load from the chapter's start: chapterFile rewound, no lines
+// held (current 0), the end unknown, nothing before.
+void RewindWindow();
+// Loads the chapter's next lines into the slots after current, up to slot lastSlot.
+// Returns true when the load has stopped: the end of the file was met (the whole
+// chapter is held) or slot 400 was filled (the end is not probed after it).
+bool LoadLinesUpTo(int lastSlot);
 void PageForward();
 void PageBack();
-void ShowFirstScreen();
 
 }  // namespace viewer

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
+#include "toolkit/screen_areas.h"
 #include "toolkit/shadow_box.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/line_window.h"
@@ -13,6 +14,7 @@ namespace viewer {
 
 namespace {
 
+using toolkit::chapterFile;
 using toolkit::lastKey;
 
 constexpr int BoxLeft = 10, BoxTop = 5, BoxWidth = 60;
@@ -20,26 +22,17 @@ constexpr int QuestionRows = 4;
 constexpr int FailureRows = 6;
 constexpr int ReasonFirstRow = 2, ReasonLastRow = 4;
 
-// Starts chapterFile over at its first line; a chapter that cannot be opened again is a
-// failed read, which ends the program with the error report.
-void RewindChapter() {
-  int error = console::OpenTextFile(chapterFile, chapterFile.name.view());
-  if (error != 0) console::FailAndExit("cannot read", chapterFile.name.view(), error);
-}
-
 // Printing reads chapterFile to its end, but the line window reads on from where the file
 // stands when it moves forward. So the file is put back just after the line in slot 400.
 // Without more lines after the window, the window only ever reopens the file itself.
 void RestoreWindowPlace() {
   if (!moreAfter) return;
-  RewindChapter();
+  toolkit::RewindChapterFile();
   console::SkipTextLines(chapterFile, fileLineMark);
 }
 
 void ClearPage() {
-  console::SetTextColour(toolkit::textFore);
-  console::SetBackground(toolkit::textBack);
-  console::SetWindow(1, 1, console::ScreenColumns, 24);
+  toolkit::UsePageWindow();
   console::ClearWindow();
 }
 
@@ -74,8 +67,8 @@ void ReportPrinterFailure(const console::PrinterFault& reason) {
 }
 
 void SendChapter() {
-  console::StartPrinting();
-  RewindChapter();
+  console::StartPrinting(chapterFile);
+  toolkit::RewindChapterFile();
   while (!console::AtEndOfFile(chapterFile)) {
     console::ReadTextLine(chapterFile, toolkit::workLine);
     console::WriteLine(console::Printer, toolkit::workLine);
@@ -98,10 +91,7 @@ void PrintChapter() {
   toolkit::WriteCentredInBox(4, "press <Y>. Press <N> to abort.");
   lastKey = console::UpperCase(console::ReadKey());
   if (lastKey == 'Y') {
-    console::SetWindow(1, 1, console::ScreenColumns, 24);
-    console::SetTextColour(toolkit::textFore);
-    console::SetBackground(toolkit::textBack);
-    console::ClearWindow();
+    ClearPage();
     SendChapter();
     return;
   }

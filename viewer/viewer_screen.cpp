@@ -11,9 +11,12 @@
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/autoscroll.h"
+#include "viewer/chapter_start.h"
 #include "viewer/help_screen.h"
 #include "viewer/line_window.h"
+#include "viewer/page_drawing.h"
 #include "viewer/print_chapter.h"
+#include "viewer/reading_place.h"
 #include "viewer/search.h"
 #include "viewer/status_line.h"
 
@@ -26,16 +29,6 @@ using toolkit::lastKey;
 
 using namespace console::keys;
 
-constexpr int PageRows = 24;
-constexpr int PageStep = 23;
-constexpr int HighestSlotBeforeMove = 375;  // above it the window moves on
-constexpr int LowestSlotBeforeMove = 25;    // below it the window moves back
-
-int16_t WrapColour(int16_t colour) {
-  if (colour > 15) return 0;
-  if (colour < 0) return 15;
-  return colour;
-}
 
 // Ctrl-E, Ctrl-X and Ctrl-R stand for Up, Down and Page Up.
 void TranslateControlKeys() {
@@ -86,8 +79,8 @@ void ReadExtendedKey() {
 }
 
 void ApplyPageColours() {
-  toolkit::textFore = WrapColour(toolkit::textFore);
-  toolkit::textBack = WrapColour(toolkit::textBack);
+  toolkit::textFore = toolkit::WrapColour(toolkit::textFore);
+  toolkit::textBack = toolkit::WrapColour(toolkit::textBack);
   console::SetTextColour(toolkit::textFore);
   console::SetBackground(toolkit::textBack);
 }
@@ -135,15 +128,8 @@ void KeepPageInWindow() {
 
 }  // namespace
 
-void DrawPage() {
-  console::ClearWindow();
-  if (current > lastLine) current = lastLine;
-  int first = current > PageRows - 1 ? current - (PageRows - 1) : 1;
-  for (int slot = first; slot < current; ++slot) console::WriteLine(lines[slot]);
-  if (current >= 1) console::WriteText(lines[current]);  // no line end: the page never scrolls
-}
-
 void ViewChapter() {
+  shownLine = 0;
   LoadChapterStart();
   ShowStatusLine();
   current = lastLine <= PageRows - 1 ? lastLine : PageRows;
@@ -153,6 +139,7 @@ void ViewChapter() {
 
 void ViewerLoop() {
   if (lastLine > PageRows - 1) current = PageRows;
+  MoveToResumedPage();
   toolkit::FoundChime();
   DrawPage();
   // On entry lastKey holds the Enter that chose the chapter. Esc, typed or left in

@@ -1,6 +1,7 @@
 #include "console/headless/headless_backend.h"
 
 #include "console/backend.h"
+#include "console/exit_steps.h"
 #include "console/screen_model.h"
 
 namespace console::headless {
@@ -10,6 +11,7 @@ namespace {
 struct ScriptedByte {
   long long atMicros;
   Byte value;
+  bool isBreak = false;  // not a key: a break signal arrives at this time
 };
 
 class HeadlessBackend final : public ConsoleBackend {
@@ -25,7 +27,14 @@ class HeadlessBackend final : public ConsoleBackend {
     if (wait && nextByte < script.size() && script[nextByte].atMicros > now) now = script[nextByte].atMicros;
     if (wait && nextByte >= script.size()) throw ScriptExhausted{};
     int got = 0;
-    while (got < room && nextByte < script.size() && script[nextByte].atMicros <= now) out[got++] = script[nextByte++].value;
+    while (got < room && nextByte < script.size() && script[nextByte].atMicros <= now) {
+      if (script[nextByte].isBreak) {
+        ++nextByte;
+        breakRequested = 1;
+        break;
+      }
+      out[got++] = script[nextByte++].value;
+    }
     return got;
   }
   long long NowMicros() override { return now; }
@@ -53,7 +62,7 @@ class RecordingPrinter final : public PrinterOutput {
   std::string failure;  // empty while the printer works
   int failAfterWrites = 0;
 
-  bool StartJob(PrinterFault& fault) override {
+  bool StartJob(const TextFile&, PrinterFault& fault) override {
     job.clear();
     return failure.empty() || failAfterWrites > 0 || Fail(fault);
   }
@@ -95,6 +104,8 @@ void Start() {
   printer.failure.clear();
   printer.clock = &backend.now;
   breakRequested = 0;
+  SetExitNote({});
+  SetBreakStep(nullptr);
   ResetScreenModel();
   InstallBackend(&backend);
   InstallSoundOutput(&sound);
@@ -109,6 +120,12 @@ void AddKeys(long long atMillis, std::string_view bytes) {
 }
 
 void AddKeys(std::string_view bytes) { AddKeys(0, bytes); }
+
+void AddBreak(long long atMillis) {
+  long long at = atMillis * 1000;
+  if (!backend.script.empty() && backend.script.back().atMicros > at) at = backend.script.back().atMicros;
+  backend.script.push_back({at, 0, true});
+}
 
 long long NowMillis() { return backend.now / 1000; }
 const std::vector<ToneEvent>& Tones() { return sound.tones; }

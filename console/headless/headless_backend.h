@@ -31,6 +31,9 @@ void Start();
 void AddKeys(long long atMillis, std::string_view bytes);
 // Key bytes that arrive now (or when the clock reaches the last scripted time).
 void AddKeys(std::string_view bytes);
+// A break signal (the stand-in of Ctrl-Break) that arrives at the given virtual time,
+// after the keys scripted before it.
+void AddBreak(long long atMillis);
 long long NowMillis();
 const std::vector<ToneEvent>& Tones();
 void ClearTones();

@@ -1,14 +1,15 @@
 #include "console/printer/cups_printer.h"
 
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "console/device_wait.h"
 #include "console/printer/cups_library.h"
 #include "console/printer/printer_characters.h"
+#include "console/printer/reported_name.h"
 
 namespace console {
 
@@ -17,6 +18,10 @@ namespace {
 constexpr int QueueNameCapacity = 128;
 constexpr int JobBufferSize = 16 * 1024;
 constexpr int CancelWaitMillis = 2000;
+// libcups waits in slices of this length and asks after each one whether to go on. A
+// signal starts the slice afresh, so it is short: the signals of a window being resized
+// cannot keep it from ending.
+constexpr double WaitSliceSeconds = 0.05;
 constexpr const char* JobTitle = "FOLIOVANTERIUM chapter";
 
 [[gnu::format(printf, 2, 3)]] void SetFault(PrinterFault& fault, const char* format, ...) {
@@ -36,16 +41,26 @@ const CupsLibrary* cupsLibrary = nullptr;
 // The library's entry points; only used once StartJob has loaded it.
 const CupsLibrary& Cups() { return *cupsLibrary; }
 
-// Ends a wait that has run out: the request fails instead of waiting on.
-int GiveUp(http_t*, void*) { return 0; }
+// When the work on the connection must be done: the whole job, from finding the queue to
+// the service's answer that it took the job. libcups starts each slice of its waits
+// afresh after a signal, so the limit is kept here, on the monotonic clock.
+long long answerDeadline = 0;
+
+void AwaitAnswerWithin(int millis) { answerDeadline = DeviceDeadline(millis); }
+
+// Asked after each slice of a wait: the request fails once its time has run out or a
+// break is requested.
+int WaitOn(http_t*, void*) { return DeviceWaitGoesOn(answerDeadline) ? 1 : 0; }
 
 // A connection to the service on which every wait, for an answer or for room to send,
-// ends after answerMillis. The requests below are made by hand on it: libcups's own
-// helpers for finding queues and making jobs were seen to wait for minutes on a
-// service that takes the connection and never answers, whatever timeout it was given.
+// ends answerMillis after the connection was made. The requests below are made by hand on it:
+// libcups's own helpers for finding queues and making jobs were seen to wait for
+// minutes on a service that takes the connection and never answers, whatever timeout
+// it was given.
 http_t* ConnectToService(int answerMillis) {
   http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, answerMillis, nullptr);
-  if (http != nullptr) Cups().httpSetTimeout(http, answerMillis / 1000.0, GiveUp, nullptr);
+  if (http != nullptr) Cups().httpSetTimeout(http, WaitSliceSeconds, WaitOn, nullptr);
+  AwaitAnswerWithin(answerMillis);
   return http;
 }
 
@@ -62,7 +77,7 @@ class CupsPrinter final : public PrinterOutput {
   char chosenQueue[QueueNameCapacity] = {};  // empty for the default queue
   int answerMillis = 0;
 
-  bool StartJob(PrinterFault& fault) override {
+  bool StartJob(const TextFile&, PrinterFault& fault) override {
     fill = 0;
     jobId = 0;
     cupsLibrary = LoadCupsLibrary();
@@ -72,7 +87,7 @@ class CupsPrinter final : public PrinterOutput {
     }
     http = ConnectToService(answerMillis);
     if (http == nullptr) {
-      SetFault(fault, "The print service is not running: nothing answers at %s.", Cups().cupsServer());
+      SetFault(fault, "The print service is not running: nothing answers at %s.", ShortenedName(Cups().cupsServer()).text);
       return false;
     }
     return FindQueue(fault);
@@ -90,7 +105,7 @@ class CupsPrinter final : public PrinterOutput {
   bool FinishJob(PrinterFault& fault) override {
     if (!Flush(fault)) return false;
     if (jobId != 0) {
-      ipp_t* response = Cups().cupsGetResponse(http, resource);
+        ipp_t* response = Cups().cupsGetResponse(http, resource);
       bool taken = Answered(response);
       Cups().ippDelete(response);
       if (!taken) return Refused(fault);
@@ -171,7 +186,7 @@ class CupsPrinter final : public PrinterOutput {
     if (jobId != 0) return true;
     if (response == nullptr) return NoAnswer(fault);
     if (Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
-      SetFault(fault, "There is no print queue \"%s\".", queue);
+      SetFault(fault, "There is no print queue \"%s\".", ShortenedName(queue).text);
       return false;
     }
     return Refused(fault);
@@ -192,7 +207,9 @@ class CupsPrinter final : public PrinterOutput {
     if (fill == 0) return true;
     if (jobId == 0 && !(CreateJob(fault) && StartDocument(fault))) return false;
     if (Cups().cupsWriteRequestData(http, buffer, static_cast<size_t>(fill)) != HTTP_STATUS_CONTINUE) {
-      SetFault(fault, "Sending the job to the print queue \"%s\" failed: %s.", queue, Cups().cupsLastErrorString());
+      if (breakRequested) return BrokenOff(fault);
+      SetFault(fault, "Sending the job to the print queue \"%s\" failed: %s.", ShortenedName(queue).text,
+               Cups().cupsLastErrorString());
       return false;
     }
     fill = 0;
@@ -201,16 +218,25 @@ class CupsPrinter final : public PrinterOutput {
 
   // A wait that ran out leaves no error text of its own in libcups, only in the connection.
   bool NoAnswer(PrinterFault& fault) {
+    if (breakRequested) return BrokenOff(fault);
     int error = Cups().httpError(http);
+    ReportedName server = ShortenedName(Cups().cupsServer());
     if (error == 0 || error == ETIMEDOUT || error == EAGAIN)
-      SetFault(fault, "The print service at %s did not answer within %d s.", Cups().cupsServer(), (answerMillis + 999) / 1000);
+      SetFault(fault, "The print service at %s did not answer within %d s.", server.text, (answerMillis + 999) / 1000);
     else
-      SetFault(fault, "The print service at %s stopped answering: %s.", Cups().cupsServer(), std::strerror(error));
+      SetFault(fault, "The print service at %s stopped answering: %s.", server.text, std::strerror(error));
     return false;
   }
 
   bool Refused(PrinterFault& fault) {
-    SetFault(fault, "The print queue \"%s\" did not take the job: %s.", queue, Cups().cupsLastErrorString());
+    if (breakRequested) return BrokenOff(fault);
+    SetFault(fault, "The print queue \"%s\" did not take the job: %s.", ShortenedName(queue).text,
+             Cups().cupsLastErrorString());
+    return false;
+  }
+
+  bool BrokenOff(PrinterFault& fault) {
+    SetFault(fault, "Printing was broken off.");
     return false;
   }
 };

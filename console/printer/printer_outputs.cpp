@@ -5,6 +5,7 @@
 
 #include "console/printer/cups_printer.h"
 #include "console/printer/device_printer.h"
+#include "console/printer/reported_name.h"
 
 namespace console {
 
@@ -18,9 +19,10 @@ class UnknownPrinter final : public PrinterOutput {
  public:
   char setting[160] = {};
 
-  bool StartJob(PrinterFault& fault) override {
+  bool StartJob(const TextFile&, PrinterFault& fault) override {
     char text[256];
-    std::snprintf(text, sizeof text, "FOLIO_PRINTER=\"%s\" names no printer: use cups:QUEUE or a path.", setting);
+    std::snprintf(text, sizeof text, "FOLIO_PRINTER=\"%s\" names no printer: use cups:QUEUE or a path.",
+                  ShortenedName(setting).text);
     SetText(fault, text);
     return false;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The speaker written to a WAV file: every tone change is kept, and at Close the whole
-// run is rendered from the stamps and written to the file (16-bit mono).
+// run is rendered from the stamps and written to the file, or to a pipe that has a
+// reader (16-bit mono). A destination that cannot be written is named on standard error.
 #include "console/backend.h"
 
 namespace console {

@@ -21,6 +21,7 @@
 #include "console/terminal/terminal_output.h"
 #include "console/terminal/terminal_screen.h"
 #include "console/terminal/terminal_signals.h"
+#include "console/terminal/terminal_wake.h"
 
 namespace console {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The real console: the terminal through ncursesw. The screen model is drawn on the
-// alternate screen from the top-left corner whenever the program waits, and no write to
-// the terminal waits without end (terminal_output.h); keys are read as raw bytes from
+// alternate screen, centred in it, whenever the program waits, and no write to the
+// terminal waits without end (terminal_output.h); keys are read as raw bytes from
 // standard input and decoded into PC key bytes, and thrown away while the terminal is
 // too small for the screen; the terminal is given back as it was found on every way out,
 // and taken again after the program was stopped.

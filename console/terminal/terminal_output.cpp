@@ -8,7 +8,7 @@
 
 #include "console/backend.h"
 #include "console/monotonic_clock.h"
-#include "console/terminal/terminal_signals.h"
+#include "console/terminal/terminal_wake.h"
 
 namespace console {
 

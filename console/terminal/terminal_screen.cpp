@@ -42,7 +42,11 @@ wchar_t Glyph(Byte code, attr_t& attributes) {
   return static_cast<wchar_t>(static_cast<unsigned char>(plain.ascii));
 }
 
+// In a larger terminal the screen stands in the middle; the cells around it stay as the
+// last resize erased them, blank.
 void DrawCells(const ScreenModel& model) {
+  const int top = (LINES - ScreenRows) / 2;
+  const int left = (COLS - ScreenColumns) / 2;
   cchar_t line[ScreenColumns];
   for (int row = 0; row < ScreenRows; ++row) {
     for (int column = 0; column < ScreenColumns; ++column) {
@@ -53,11 +57,11 @@ void DrawCells(const ScreenModel& model) {
       wchar_t glyph[2] = {Glyph(cell.glyph, attributes), 0};
       setcchar(&line[column], glyph, attributes, pair, nullptr);
     }
-    mvwadd_wchnstr(stdscr, row, 0, line, ScreenColumns);
+    mvwadd_wchnstr(stdscr, top + row, left, line, ScreenColumns);
   }
   int column = model.cursorColumn >= 1 && model.cursorColumn <= ScreenColumns ? model.cursorColumn : 1;
   int row = model.cursorRow >= 1 && model.cursorRow <= ScreenRows ? model.cursorRow : 1;
-  wmove(stdscr, row - 1, column - 1);
+  wmove(stdscr, top + row - 1, left + column - 1);
   curs_set(1);
 }
 

@@ -1,17 +1,10 @@
 #pragma once
-// The signals the terminal backend answers, and its ways of waiting. A handler only
-// sets a flag and writes a byte into a pipe, so a wait on that pipe wakes at once on
-// whichever thread the signal was delivered.
-#include <signal.h>
+// The signals the terminal backend answers. A handler only sets a flag and wakes the
+// program's wait (terminal_wake.h), or, for a signal that stops or ends the program,
+// gives the terminal back first with async-signal-safe calls.
 #include <termios.h>
 
 namespace console {
-
-// Set by SIGWINCH: the terminal changed its size and the screen is to be drawn again.
-extern volatile sig_atomic_t resizePending;
-// Set by SIGCONT: the program was stopped, and others may have used the terminal and
-// changed its modes meanwhile; the modes are to be set again and the screen drawn afresh.
-extern volatile sig_atomic_t continuePending;
 
 // Installs the handlers, before the terminal library starts so that it installs none of
 // its own: SIGINT, SIGTERM, SIGHUP and SIGQUIT set breakRequested, SIGWINCH sets
@@ -27,13 +20,5 @@ void InstallTerminalSignals();
 // given back in the ordinary way.
 void SetEmergencyRestore(const char* resetBytes, const termios& settings);
 void ClearEmergencyRestore();
-
-// Waits until fd is readable (fd -1: no input is waited for), a handled signal arrives,
-// or the monotonic clock reads deadlineMicros (-1: no deadline). May return early.
-void WaitForWake(int fd, long long deadlineMicros);
-
-// Waits until fd can take output, a handled signal arrives, or the clock reads
-// deadlineMicros. A signal's wake is kept for the next WaitForWake.
-void WaitForWritable(int fd, long long deadlineMicros);
 
 }  // namespace console

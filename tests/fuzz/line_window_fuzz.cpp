@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   toolkit::soundOn = false;
   viewer::SetViewerStartValues();
   toolkit::lastKey = 13;
-  if (console::OpenTextFile(viewer::chapterFile, "chapter.txt") != 0) std::abort();
+  if (console::OpenTextFile(toolkit::chapterFile, "chapter.txt") != 0) std::abort();
   viewer::showWhileLoading = true;
   long long at = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -81,6 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const console::headless::ScriptExhausted&) {
   }
   CheckWindow(lineCount);
-  console::CloseTextFile(viewer::chapterFile);
+  console::CloseTextFile(toolkit::chapterFile);
   return 0;
 }

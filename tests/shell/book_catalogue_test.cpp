@@ -1,5 +1,6 @@
 // Reading book.cfg by line position, and finishing the chapter list into menu entries.
 #include "shell/book_catalogue.h"
+#include "shell/book_config.h"
 
 #include <gtest/gtest.h>
 

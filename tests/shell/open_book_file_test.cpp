@@ -16,7 +16,6 @@
 #include "tests/support/screen_text.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
-#include "viewer/line_window.h"
 
 namespace {
 
@@ -93,7 +92,7 @@ TEST(OpenBookFile, AnyKeyReturnsToTheMenuOnTheSameEntry) {
     EXPECT_TRUE(ShowsTitleScreen()) << ScreenDump();
     EXPECT_EQ(MarkedEntry(), 2);
     EXPECT_EQ(toolkit::menuChoice, 2);
-    EXPECT_EQ(viewer::chapterFile.descriptor, -1);
+    EXPECT_EQ(toolkit::chapterFile.descriptor, -1);
   }
 }
 
@@ -103,7 +102,7 @@ TEST(OpenBookFile, AChapterNamedBookCfgBringsTheMenuStraightBack) {
   EXPECT_EQ(RunProgram({{0, Down + "\r"}}), KeysRanOut);
   EXPECT_TRUE(ShowsTitleScreen()) << ScreenDump();
   EXPECT_EQ(MarkedEntry(), 2);
-  EXPECT_EQ(viewer::chapterFile.descriptor, -1);
+  EXPECT_EQ(toolkit::chapterFile.descriptor, -1);
 }
 
 TEST(OpenBookFile, AMissingBookCfgIsReportedWhiteOnBlack) {

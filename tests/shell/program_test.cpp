@@ -1,5 +1,6 @@
 // Start-up, the main loop and the orderly exit, over whole runs of the reader.
 #include "shell/program.h"
+#include "shell/quit_program.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include "tests/support/screen_text.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
-#include "viewer/line_window.h"
 
 namespace {
 
@@ -118,13 +118,13 @@ TEST_F(Program, QuitProgramClosesAnOpenChapterFile) {
   folder.Write("chapter.txt", "a line\r\n");
   console::headless::Start();
   toolkit::SetToolkitStartValues();
-  ASSERT_EQ(console::OpenTextFile(viewer::chapterFile, "chapter.txt"), 0);
+  ASSERT_EQ(console::OpenTextFile(toolkit::chapterFile, "chapter.txt"), 0);
   try {
     shell::QuitProgram();
   } catch (const console::headless::ProgramEnded& ended) {
     EXPECT_EQ(ended.status, 0);
   }
-  EXPECT_EQ(viewer::chapterFile.descriptor, -1);
+  EXPECT_EQ(toolkit::chapterFile.descriptor, -1);
   ExpectEndScreen();
 }
 

@@ -12,7 +12,7 @@
 #include "shell/book_catalogue.h"
 #include "tests/shell/title_screen_probe.h"
 #include "tests/support/run_program.h"
-#include "viewer/line_window.h"
+#include "toolkit/program_state.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ TEST_F(SampleBook, OpensOnItsTitleScreenWithEveryChapterReadable) {
   long long longest = 0;
   for (int k = 1; k < shell::chapterCount; ++k) {
     SCOPED_TRACE(std::string(shell::fileNames[k].view()));
-    ASSERT_EQ(console::OpenTextFile(viewer::chapterFile, shell::fileNames[k].view()), 0);
-    console::CloseTextFile(viewer::chapterFile);
+    ASSERT_EQ(console::OpenTextFile(toolkit::chapterFile, shell::fileNames[k].view()), 0);
+    console::CloseTextFile(toolkit::chapterFile);
     const std::string bytes = Bytes(book / std::string(shell::fileNames[k].view()));
     longest = std::max(longest, LineCount(bytes));
   }

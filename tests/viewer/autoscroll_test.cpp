@@ -15,7 +15,9 @@
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/program_state.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
+#include "viewer/page_drawing.h"
 #include "viewer/viewer_screen.h"
 
 namespace {
@@ -90,7 +92,7 @@ bool KeyLeftWaiting() { return console::KeyWaiting(); }
 class AutoScrolling : public ::testing::Test {
  protected:
   void SetUp() override { StartProgram(); }
-  void TearDown() override { console::CloseTextFile(viewer::chapterFile); }
+  void TearDown() override { console::CloseTextFile(toolkit::chapterFile); }
 
   // Opens a numbered chapter, shows the page whose bottom line is slot bottom and starts
   // the recording there.

@@ -34,7 +34,7 @@ std::string LineText(long long n) { return "line " + std::to_string(n); }
 
 void OpenChapter(const testing_support::BookFolder& folder, std::string_view bytes) {
   folder.Write("chapter.txt", bytes);
-  ASSERT_EQ(console::OpenTextFile(viewer::chapterFile, "chapter.txt"), 0);
+  ASSERT_EQ(console::OpenTextFile(toolkit::chapterFile, "chapter.txt"), 0);
   viewer::showWhileLoading = true;
 }
 

@@ -223,12 +223,12 @@ class HelpFromViewer : public HelpScreen {
   void StartChapter(const std::string& keys) {
     console::headless::Start();
     folder.Write("chapter.txt", testing_support::NumberedLines("line", 60));
-    ASSERT_EQ(console::OpenTextFile(viewer::chapterFile, "chapter.txt"), 0);
+    ASSERT_EQ(console::OpenTextFile(toolkit::chapterFile, "chapter.txt"), 0);
     viewer::showWhileLoading = true;
     toolkit::lastKey = 13;  // the Enter that chose the chapter
     console::headless::AddKeys(0, keys);
   }
-  void TearDown() override { console::CloseTextFile(viewer::chapterFile); }
+  void TearDown() override { console::CloseTextFile(toolkit::chapterFile); }
 };
 
 TEST_F(HelpFromViewer, F1AndJOpenItAndThePageReturns) {

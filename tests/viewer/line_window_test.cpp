@@ -14,6 +14,7 @@
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/status_line.h"
 
@@ -27,7 +28,7 @@ using viewer::EndUnknown;
 class LineWindow : public ::testing::Test {
  protected:
   void SetUp() override { StartProgram(); }
-  void TearDown() override { console::CloseTextFile(viewer::chapterFile); }
+  void TearDown() override { console::CloseTextFile(toolkit::chapterFile); }
 
   // Loads a numbered chapter and makes the given number of forward moves, each from
   // the lowest slot that makes the key loop move the window (376).

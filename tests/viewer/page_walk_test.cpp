@@ -70,7 +70,7 @@ struct Expected {
 
 class PageWalk : public ::testing::Test {
  protected:
-  void TearDown() override { console::CloseTextFile(viewer::chapterFile); }
+  void TearDown() override { console::CloseTextFile(toolkit::chapterFile); }
 
   // Reads the chapter with the commands and checks every key read against the model.
   void Walk(long long chapterLines, const std::vector<std::string>& commands) {

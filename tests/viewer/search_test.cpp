@@ -88,13 +88,13 @@ class Search : public ::testing::Test {
     toolkit::SetToolkitStartValues();
     toolkit::soundOn = false;
   }
-  void TearDown() override { console::CloseTextFile(viewer::chapterFile); }
+  void TearDown() override { console::CloseTextFile(toolkit::chapterFile); }
 
   // Opens a chapter as the menu would; the first page is drawn by the viewer or,
   // for a search called directly, not at all.
   void OpenChapter(const std::string& bytes, bool forViewer = false) {
     folder.Write("chapter.txt", bytes);
-    ASSERT_EQ(console::OpenTextFile(viewer::chapterFile, "chapter.txt"), 0);
+    ASSERT_EQ(console::OpenTextFile(toolkit::chapterFile, "chapter.txt"), 0);
     viewer::showWhileLoading = forViewer;
     toolkit::lastKey = 13;  // the Enter that chose the chapter
   }

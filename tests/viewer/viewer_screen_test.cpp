@@ -38,7 +38,7 @@ class ReadingScreen : public ::testing::Test {
  protected:
   void SetUp() override { Restart(); }
   void TearDown() override {
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
     watch.reset();
   }
 

@@ -30,13 +30,19 @@
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_outputs.h"
+#include "console/text_file.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
+#include "toolkit/program_state.h"
+#include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/print_chapter.h"
 
 namespace {
+
+// The file a job is printed from, here none: no printer can be it.
+console::TextFile nothingOpen;
 
 using namespace std::chrono_literals;
 
@@ -142,7 +148,7 @@ class PrintService : public ::testing::Test {
     viewer_testing::StartProgram();
   }
   void TearDown() override {
-    console::CloseTextFile(viewer::chapterFile);
+    console::CloseTextFile(toolkit::chapterFile);
     console::headless::Start();
   }
 
@@ -171,7 +177,7 @@ class PrintService : public ::testing::Test {
   // One job through the printer service; "printed" or the reason it failed.
   static std::string PrintJob(console::PrinterOutput* output, const std::vector<std::string>& lines) {
     console::InstallPrinterOutput(output);
-    console::StartPrinting();
+    console::StartPrinting(nothingOpen);
     for (const std::string& line : lines) console::WriteLine(console::Printer, line);
     console::PrinterFault reason;
     return console::FinishPrinting(reason) ? "printed" : std::string(reason.view());
@@ -236,7 +242,7 @@ TEST_F(PrintService, AServiceThatStopsAnsweringFailsTheJob) {
 TEST_F(PrintService, AJobCutOffHalfWayIsNotPrinted) {
   int before = JobsReceived();
   console::InstallPrinterOutput(console::OpenCupsPrinter("folioq", 1000));
-  console::StartPrinting();
+  console::StartPrinting(nothingOpen);
   // The first buffers make the job and start its document; then the service stops, and
   // more than the socket holds is sent, so that sending waits for it.
   const std::string line(70, 'x');

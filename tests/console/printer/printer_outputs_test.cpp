@@ -23,8 +23,12 @@
 #include "console/printer/cups_printer.h"
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_characters.h"
+#include "console/text_file.h"
 
 namespace {
+
+// The file a job is printed from, here none: no printer can be it.
+console::TextFile nothingOpen;
 
 using console::PrinterFault;
 
@@ -46,7 +50,7 @@ class PrinterOutputs : public testing::Test {
   // Prints the lines as one job on output; gives the reason of a failure, or "printed".
   static std::string PrintJob(console::PrinterOutput* output, const std::vector<std::string>& lines) {
     console::InstallPrinterOutput(output);
-    console::StartPrinting();
+    console::StartPrinting(nothingOpen);
     for (const std::string& line : lines) console::WriteLine(console::Printer, line);
     PrinterFault reason;
     return console::FinishPrinting(reason) ? "printed" : std::string(reason.view());

@@ -1,12 +1,28 @@
 // The WAV output on the real clock: each cue written at its frequencies and lengths,
-// every change where it was stamped; and the settings that give no file.
+// every change where it was stamped; the settings that give no file; a pipe with a
+// reader gets the file whole; and a destination that cannot be written (no such folder,
+// a folder, a pipe nobody reads or that stops taking bytes, the file-size limit) is
+// named on standard error without holding up the exit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/sound/sound_outputs.h"
 #include "tests/support/audio_analysis.h"
 #include "tests/support/cue_recording.h"
@@ -84,13 +100,134 @@ TEST_F(WavOutput, OnlyTheExactSettingWritesTheFile) {
   }
 }
 
-TEST_F(WavOutput, AFileThatCannotBeWrittenIsGivenUpQuietly) {
-  std::string setting = "wav:" + folder + "/missing/speaker.wav";
-  console::SoundOutput* output = console::OpenSoundOutput(setting.c_str());
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// What the code wrote to standard error while it ran.
+std::string StandardErrorOf(const std::function<void()>& code) {
+  std::fflush(stderr);
+  char name[] = "/tmp/folio-stderr-XXXXXX";
+  int capture = mkstemp(name);
+  unlink(name);
+  int saved = dup(STDERR_FILENO);
+  dup2(capture, STDERR_FILENO);
+  code();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::string text;
+  char bytes[512];
+  lseek(capture, 0, SEEK_SET);
+  for (ssize_t got; (got = read(capture, bytes, sizeof bytes)) > 0;) text.append(bytes, static_cast<size_t>(got));
+  close(capture);
+  return text;
+}
+
+// A second of a 1000 Hz tone: more than a pipe holds.
+void PlayASecond(console::SoundOutput* output) {
   output->Tone(0, 1000);
-  output->Tone(1000, 0);
-  output->Close();
+  output->Tone(1000000, 0);
+}
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST_F(WavOutput, ADestinationThatCannotBeWrittenIsNamedOnStandardError) {
+  std::string pipe = folder + "/speaker.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    std::string destination, reason;
+  };
+  for (const Case& c : std::vector<Case>{{folder + "/missing/speaker.wav", "No such file or directory"},
+                                         {folder, "it is neither a file nor a pipe"},
+                                         {pipe, "nothing reads from that pipe"}}) {
+    console::SoundOutput* output = console::OpenSoundOutput(("wav:" + c.destination).c_str());
+    PlayASecond(output);
+    EXPECT_EQ(StandardErrorOf([&] { output->Close(); }),
+              "folio: cannot write the sound to " + c.destination + ": " + c.reason + "\n");
+  }
   EXPECT_NE(access((folder + "/missing").c_str(), F_OK), 0);
+  unlink(pipe.c_str());
+}
+
+TEST_F(WavOutput, APipeWithAReaderGetsTheWholeFile) {
+  console::SoundOutput* output = console::OpenSoundOutput(("wav:" + path).c_str());
+  PlayASecond(output);
+  output->Close();
+  std::string file = FileBytes(path);
+  unlink(path.c_str());
+
+  std::string pipe = folder + "/speaker.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  std::thread reads([&] {
+    char bytes[4096];
+    for (pollfd data{reader, POLLIN, 0}; poll(&data, 1, 5000) > 0;) {
+      ssize_t got = read(reader, bytes, sizeof bytes);
+      if (got <= 0 && received.size() > 0) break;
+      if (got > 0) received.append(bytes, static_cast<size_t>(got));
+    }
+  });
+  output = console::OpenSoundOutput(("wav:" + pipe).c_str());
+  PlayASecond(output);
+  EXPECT_EQ(StandardErrorOf([&] { output->Close(); }), "");
+  reads.join();
+  close(reader);
+  unlink(pipe.c_str());
+  EXPECT_EQ(received.size(), 44u + 96000u);
+  EXPECT_TRUE(received == file) << "the pipe got what a file gets";
+}
+
+// A reader that stops taking bytes is given up after a while; a break requested
+// meanwhile stops the writing at once, and quietly, so the break ends the program.
+TEST_F(WavOutput, APipeThatStopsTakingBytesDoesNotHoldUpTheExit) {
+  std::string pipe = folder + "/speaker.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  console::SoundOutput* output = console::OpenSoundOutput(("wav:" + pipe).c_str());
+  PlayASecond(output);
+  EXPECT_EQ(StandardErrorOf([&] { output->Close(); }),
+            "folio: cannot write the sound to " + pipe + ": its reader took nothing for 3 s\n");
+
+  output = console::OpenSoundOutput(("wav:" + pipe).c_str());
+  PlayASecond(output);
+  std::thread breaks([] {
+    std::this_thread::sleep_for(300ms);
+    console::breakRequested = 1;
+  });
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(StandardErrorOf([&] { output->Close(); }), "");
+  EXPECT_LT(Clock::now() - start, 2s);
+  breaks.join();
+  console::breakRequested = 0;
+  close(reader);
+  unlink(pipe.c_str());
+}
+
+// In a process of its own, with SIGXFSZ ignored as the real console has it.
+TEST_F(WavOutput, TheFileSizeLimitIsNamedOnStandardError) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{10240, 10240};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    console::SoundOutput* output = console::OpenSoundOutput(("wav:" + path).c_str());
+    PlayASecond(output);
+    std::string said = StandardErrorOf([&] { output->Close(); });
+    _exit(said == "folio: cannot write the sound to " + path + ": File too large\n" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "standard error did not name the limit";
 }
 
 }  // namespace

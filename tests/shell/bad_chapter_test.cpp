@@ -245,7 +245,7 @@ void ExpectReportedAndSurvived(const std::string& name) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(waits, 3);
-  EXPECT_EQ(viewer::chapterFile.descriptor, -1);
+  EXPECT_EQ(toolkit::chapterFile.descriptor, -1);
 }
 
 TEST(BadChapter, ThingsThatAreNoReadableFileAreReported) {
@@ -418,7 +418,7 @@ void AddRepeated(std::vector<Step>& steps, std::string_view keys, int times) {
 
 class ChangingChapter : public ::testing::Test {
  protected:
-  void TearDown() override { console::CloseTextFile(viewer::chapterFile); }
+  void TearDown() override { console::CloseTextFile(toolkit::chapterFile); }
 
   // The chapter's text up to maxLines lines, and the byte length of its first n lines.
   void Prepare(long long maxLines) {

@@ -1,0 +1,74 @@
+#include "console/terminal/terminal_wake.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "console/monotonic_clock.h"
+
+namespace console {
+
+volatile sig_atomic_t resizePending = 0;
+volatile sig_atomic_t continuePending = 0;
+
+namespace {
+
+int wakePipe[2] = {-1, -1};
+bool wakeOwed = false;  // a wake that WaitForWritable took from the pipe
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+// Polls the wake pipe, and fd for events, until deadlineMicros; returns whether a wake came.
+bool WaitFor(int fd, short events, long long deadlineMicros) {
+  pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {fd, events, 0}};
+  timespec timeout{};
+  timespec* limit = nullptr;
+  if (deadlineMicros >= 0) {
+    long long left = deadlineMicros - MonotonicMicros();
+    if (left < 0) left = 0;
+    timeout.tv_sec = static_cast<time_t>(left / 1000000);
+    timeout.tv_nsec = static_cast<long>(left % 1000000) * 1000;
+    limit = &timeout;
+  }
+  // A wake that came before this call is still in the pipe, so none is lost.
+  if (ppoll(fds, fd >= 0 ? 2 : 1, limit, nullptr) > 0 && (fds[0].revents & POLLIN)) {
+    DrainWakePipe();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void OpenWakePipe() {
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+}
+
+void Wake() {
+  int saved = errno;
+  char byte = 1;
+  if (write(wakePipe[1], &byte, 1) < 0) {
+    // The pipe is full, so a wake is pending already.
+  }
+  errno = saved;
+}
+
+void WaitForWake(int fd, long long deadlineMicros) {
+  if (wakeOwed) {
+    wakeOwed = false;
+    return;
+  }
+  WaitFor(fd, POLLIN, deadlineMicros);
+}
+
+void WaitForWritable(int fd, long long deadlineMicros) {
+  if (WaitFor(fd, POLLOUT, deadlineMicros)) wakeOwed = true;
+}
+
+}  // namespace console
