@@ -13,8 +13,10 @@ long long SampleAtOffset(long long offsetMicros) {
   return (offsetMicros * SampleRate + 500000) / 1000000;
 }
 
+int AudibleHertz(int hertz) { return hertz < 1 || hertz > HighestHertz ? 0 : hertz; }
+
 void SetTone(SquareWave& wave, int hertz) {
-  if (hertz < 1 || hertz > HighestHertz) hertz = 0;
+  hertz = AudibleHertz(hertz);
   if (hertz == wave.hertz) return;
   wave.hertz = hertz;
   wave.phase = wave.sign > 0 ? SampleRate / 2 : 0;

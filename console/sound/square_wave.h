@@ -26,7 +26,11 @@ struct SquareWave {
   int sign = 0;   // sign of the last sample written: 1, -1, or 0 in silence
 };
 
-// Switches to hertz (0, or a tone outside the audible range, is silence). A new tone
+// The tone a change sounds: hertz itself, or 0 (silence) for a tone outside the audible
+// range.
+int AudibleHertz(int hertz);
+
+// Switches to the audible tone of hertz (0 is silence). A new tone
 // starts a fresh half-wave, the opposite way from the last sample, so the change sounds
 // exactly where it was stamped. The same tone again keeps its phase.
 void SetTone(SquareWave& wave, int hertz);

@@ -1,6 +1,7 @@
 #include "console/sound/wav_output.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "console/device_wait.h"
 #include "console/sound/square_wave.h"
@@ -18,14 +17,19 @@ namespace console {
 
 namespace {
 
-// Room for an hour of cues typed without a break (about 24 key clicks a second); changes
-// beyond it are dropped.
-constexpr size_t StampCapacity = 1 << 20;
+// Room for several hours of cues: a key click keeps three or four changes, a sweep
+// sixty-one (1.5 MB, in memory only as it fills).
+constexpr int ChangeCapacity = 1 << 18;
 // The file stays below the 4 GiB that a WAV header can describe (about six hours).
 constexpr long long MostSamples = 1000000000;
 constexpr int ChunkSamples = 4096;
 // A pipe's reader that takes nothing for this long is given up, so the exit goes on.
 constexpr int StallMillis = 3000;
+
+// The tone changes to render at exit: the sample each falls on, counted from the first
+// change, and its audible tone.
+uint32_t changeSamples[ChangeCapacity];
+uint16_t changeHertz[ChangeCapacity];
 
 void PutLittleEndian(unsigned char* at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -34,48 +38,118 @@ void PutLittleEndian(unsigned char* at, uint32_t value, int bytes) {
 class WavOutput final : public SoundOutput {
  public:
   bool open = false;
-  std::string path;
-  std::vector<ToneStamp> stamps;
+  bool pathTooLong = false;
+  char path[PATH_MAX] = {};
+
+  void Start() {
+    open = true;
+    started = false;
+    changeCount = 0;
+    runStart = 0;
+    hertzBefore = 0;
+    endSample = 0;
+    stopped = nullptr;
+  }
 
   void Tone(long long atMicros, int hertz) override {
-    if (open && stamps.size() < stamps.capacity()) stamps.push_back({atMicros, hertz});
+    if (!open || stopped != nullptr) return;
+    if (!started) {
+      started = true;
+      origin = atMicros;
+    }
+    long long sample = SampleAtOffset(atMicros - origin);
+    if (sample > MostSamples) {
+      Stop(MostSamples, "a WAV file holds no more");
+      return;
+    }
+    if (sample > endSample) {
+      endSample = sample;
+      runStart = changeCount;
+      hertzBefore = changeCount > 0 ? changeHertz[changeCount - 1] : 0;
+    }
+    Keep(AudibleHertz(hertz));
   }
 
   // Called at exit, after the terminal has been given back: a destination that cannot be
-  // written is named on standard error in one line, and the exit goes on.
+  // written is named on standard error in one line, and the exit goes on. So is the time
+  // where the file stops when more was played than it holds.
   void Close() override {
     if (!open) return;
     open = false;
     descriptor = OpenDestination();
-    if (descriptor >= 0) {
-      Write();
-      if (close(descriptor) != 0 && !failed) Refuse(std::strerror(errno));
-      descriptor = -1;
+    if (descriptor < 0) return;
+    Write();
+    if (close(descriptor) != 0 && !failed) Refuse(std::strerror(errno));
+    descriptor = -1;
+    if (stopped != nullptr && !failed) {
+      long long seconds = endSample / SampleRate;
+      std::fprintf(stderr, "folio: the sound written to %s stops after %lld:%02lld:%02lld: %s\n", path, seconds / 3600,
+                   seconds / 60 % 60, seconds % 60, stopped);
     }
-    stamps.clear();
   }
 
  private:
+  bool started = false;
+  long long origin = 0;  // the stamp of the first change
+  int changeCount = 0;
+  // The changes kept at endSample begin at runStart; hertzBefore sounds up to it.
+  int runStart = 0;
+  int hertzBefore = 0;
+  long long endSample = 0;  // where the file ends: the latest change
+  const char* stopped = nullptr;  // why changes stopped being kept, if they did
   int descriptor = -1;
   bool failed = false;
   unsigned char bytes[ChunkSamples * 2];
   int16_t samples[ChunkSamples];
 
+  // Keeps a change at endSample as the fewest changes that sound the same: none for the
+  // tone that sounds already, the tone itself when it differs from the one before the
+  // sample, and another tone then that one when the changes come back to it (a change
+  // starts a fresh half-wave, so it is not the same as no change).
+  void Keep(int hertz) {
+    if (hertz != hertzBefore) {
+      changeCount = runStart;
+      Append(hertz);
+    } else if (changeCount - runStart == 1) {
+      Append(hertz);
+    }
+  }
+
+  void Append(int hertz) {
+    if (changeCount == ChangeCapacity) {
+      Stop(endSample, "it holds no more tone changes");
+      return;
+    }
+    changeSamples[changeCount] = static_cast<uint32_t>(endSample);
+    changeHertz[changeCount] = static_cast<uint16_t>(hertz);
+    ++changeCount;
+  }
+
+  // The file ends at sample: what came before it is kept, what comes after is not.
+  void Stop(long long sample, const char* reason) {
+    endSample = sample;
+    stopped = reason;
+  }
+
   void Refuse(const char* reason) {
     failed = true;
-    std::fprintf(stderr, "folio: cannot write the sound to %s: %s\n", path.c_str(), reason);
+    std::fprintf(stderr, "folio: cannot write the sound to %s%s: %s\n", path, pathTooLong ? "..." : "", reason);
   }
 
   // A regular file, or a pipe that has a reader; opened without blocking, so a pipe that
   // nobody reads, or a device that is not ready, cannot hold up the exit.
   int OpenDestination() {
     failed = false;
+    if (pathTooLong) {
+      Refuse(std::strerror(ENAMETOOLONG));
+      return -1;
+    }
     struct stat found;
-    if (stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode) && !S_ISFIFO(found.st_mode)) {
+    if (stat(path, &found) == 0 && !S_ISREG(found.st_mode) && !S_ISFIFO(found.st_mode)) {
       Refuse("it is neither a file nor a pipe");
       return -1;
     }
-    int opened = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    int opened = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (opened < 0) {
       Refuse(errno == ENXIO ? "nothing reads from that pipe" : std::strerror(errno));
       return -1;
@@ -117,16 +191,6 @@ class WavOutput final : public SoundOutput {
     }
   }
 
-  // The samples from the first change to the last, each change at its own offset.
-  long long SampleCount() const {
-    long long count = 0;
-    for (const ToneStamp& stamp : stamps) {
-      long long at = SampleAtOffset(stamp.atMicros - stamps.front().atMicros);
-      if (at > count) count = at;
-    }
-    return count < MostSamples ? count : MostSamples;
-  }
-
   void WriteHeader(long long sampleCount) {
     uint32_t dataBytes = static_cast<uint32_t>(sampleCount * 2);
     unsigned char header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
@@ -139,9 +203,8 @@ class WavOutput final : public SoundOutput {
     Put(header, sizeof header);
   }
 
-  // Renders the wave up to sample until (no further than the file may hold).
+  // Renders the wave up to sample until.
   void RenderUpTo(SquareWave& wave, long long& written, long long until) {
-    if (until > MostSamples) until = MostSamples;
     while (written < until && !failed) {
       int count = until - written < ChunkSamples ? static_cast<int>(until - written) : ChunkSamples;
       RenderSquareWave(wave, samples, count);
@@ -151,16 +214,16 @@ class WavOutput final : public SoundOutput {
     }
   }
 
+  // The samples from the first change to the last, each change at its own sample.
   void Write() {
-    WriteHeader(SampleCount());
-    if (stamps.empty()) return;
+    WriteHeader(endSample);
     SquareWave wave;
     long long written = 0;
-    long long origin = stamps.front().atMicros;
-    for (const ToneStamp& stamp : stamps) {
-      RenderUpTo(wave, written, SampleAtOffset(stamp.atMicros - origin));
-      SetTone(wave, stamp.hertz);
+    for (int i = 0; i < changeCount; ++i) {
+      RenderUpTo(wave, written, changeSamples[i]);
+      SetTone(wave, changeHertz[i]);
     }
+    RenderUpTo(wave, written, endSample);
   }
 };
 
@@ -169,10 +232,9 @@ WavOutput wavOutput;
 }  // namespace
 
 SoundOutput* OpenWavOutput(const char* path) {
-  wavOutput.stamps.clear();
-  wavOutput.stamps.reserve(StampCapacity);
-  wavOutput.path = path;
-  wavOutput.open = true;
+  int length = std::snprintf(wavOutput.path, sizeof wavOutput.path, "%s", path);
+  wavOutput.pathTooLong = length >= static_cast<int>(sizeof wavOutput.path);
+  wavOutput.Start();
   return &wavOutput;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The speaker written to a WAV file: every tone change is kept, and at Close the whole
-// run is rendered from the stamps and written to the file, or to a pipe that has a
-// reader (16-bit mono). A destination that cannot be written is named on standard error.
+// The speaker written to a WAV file: every tone change is kept, as the sample it falls
+// on, in a table of fixed size; at Close the whole run is rendered from it and written
+// to the file, or to a pipe that has a reader (16-bit mono). A destination that cannot
+// be written is named on standard error, and so is where the file stops when the table
+// or the file is full.
 #include "console/backend.h"
 
 namespace console {

@@ -4,6 +4,7 @@
 // a folder, a pipe nobody reads or that stops taking bytes, the file-size limit) is
 // named on standard error without holding up the exit.
 #include <fcntl.h>
+#include <limits.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -81,6 +82,43 @@ TEST_F(WavOutput, RendersTheStampsExactlyIncludingTheSilenceBetween) {
   EXPECT_EQ(clip.samples[1440], 6000);
 }
 
+// The wave as a text: '+' high, '-' low, '0' silence.
+std::string Shape(const AudioClip& clip) {
+  std::string shape;
+  for (int16_t sample : clip.samples) shape += sample > 0 ? '+' : sample < 0 ? '-' : '0';
+  return shape;
+}
+
+// Several changes within one sample (a key click makes ten at once) sound as their last
+// tone; when they come back to the tone that was sounding, it still starts afresh.
+TEST_F(WavOutput, ChangesWithinOneSampleSoundAsTheyCame) {
+  struct Case {
+    const char* name;
+    std::vector<int> atSampleTwelve;
+    std::string shape;
+  };
+  const std::string high(12, '+'), low(12, '-');
+  const Case cases[] = {
+      {"the same tone again", {1000}, high + high + low + low},
+      {"another tone and back", {2000, 1000}, high + low + low + high},
+      {"back and forth twice", {2000, 1000, 4000, 1000}, high + low + low + high},
+      {"an inaudible tone and back", {25000, 1000}, high + low + low + high},
+      {"silence and back", {0, 1000}, high + low + low + high},
+      {"two tones, the last sounds", {4000, 2000}, high + low + high + low},
+      {"silence", {0}, high + std::string(36, '0')},
+      {"an inaudible tone", {25000}, high + std::string(36, '0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::SoundOutput* output = console::OpenSoundOutput(("wav:" + path).c_str());
+    output->Tone(0, 1000);
+    for (int hertz : c.atSampleTwelve) output->Tone(250, hertz);  // 12 samples in
+    output->Tone(1000, 0);
+    output->Close();
+    EXPECT_EQ(Shape(testing_support::ReadWavFile(path)), c.shape);
+  }
+}
+
 TEST_F(WavOutput, NothingPlayedGivesAnEmptyFile) {
   console::OpenSoundOutput(("wav:" + path).c_str())->Close();
   AudioClip clip = testing_support::ReadWavFile(path);
@@ -152,6 +190,39 @@ TEST_F(WavOutput, ADestinationThatCannotBeWrittenIsNamedOnStandardError) {
   }
   EXPECT_NE(access((folder + "/missing").c_str(), F_OK), 0);
   unlink(pipe.c_str());
+}
+
+// A name longer than any path is refused without being cut to one that might exist.
+TEST_F(WavOutput, ADestinationNameTooLongForAPathIsRefused) {
+  std::string destination = folder + "/" + std::string(PATH_MAX, 'a');
+  console::SoundOutput* output = console::OpenSoundOutput(("wav:" + destination).c_str());
+  PlayASecond(output);
+  EXPECT_EQ(StandardErrorOf([&] { output->Close(); }),
+            "folio: cannot write the sound to " + destination.substr(0, PATH_MAX - 1) + "...: File name too long\n");
+}
+
+// More changes than the output keeps: the file holds every change up to where they
+// stopped being kept, ends there, and standard error says where.
+TEST_F(WavOutput, MoreChangesThanItKeepsEndTheFileWhereTheyStop) {
+  constexpr long long Changes = 1000000;  // one every 6 samples: nearly two minutes
+  console::SoundOutput* output = console::OpenSoundOutput(("wav:" + path).c_str());
+  std::string said = StandardErrorOf([&] {
+    for (long long i = 0; i < Changes; ++i) output->Tone(i * 125, i % 2 == 0 ? 1000 : 2000);
+    output->Tone(Changes * 125, 0);
+    output->Close();
+  });
+  AudioClip clip = testing_support::ReadWavFile(path);
+  size_t kept = clip.samples.size() / 6;
+  EXPECT_EQ(clip.samples.size() % 6, 0u) << "the file ends at a change";
+  EXPECT_GT(kept, 200000u) << "room for several hours of cues";
+  ASSERT_LT(kept, static_cast<size_t>(Changes));
+  char stop[32];
+  std::snprintf(stop, sizeof stop, "0:%02zu:%02zu", kept / 8000 / 60, kept / 8000 % 60);
+  EXPECT_EQ(said, "folio: the sound written to " + path + " stops after " + stop + ": it holds no more tone changes\n");
+  // The last changes kept sound as played: 1000 Hz then 2000 Hz, each 6 samples from a
+  // fresh half-wave.
+  std::string end = Shape(clip).substr(clip.samples.size() - 24);
+  EXPECT_TRUE(end == "------++++++------++++++" || end == "++++++------++++++------") << end;
 }
 
 TEST_F(WavOutput, APipeWithAReaderGetsTheWholeFile) {
