@@ -107,10 +107,12 @@ std::vector<ToneSegment> FindToneSegments(const AudioClip& clip, const SoundSpan
     long long tolerance = std::max(1LL, usual / 20);
     long long end = halves[i].first + halves[i].length;
     long long fullSamples = halves[i].length;
+    long long lastFull = halves[i].length;
     int fullCount = 1;
     size_t next = i + 1;
     while (next < halves.size() && std::llabs(halves[next].length - usual) <= tolerance) {
       fullSamples += halves[next].length;
+      lastFull = halves[next].length;
       ++fullCount;
       end = halves[next].first + halves[next].length;
       ++next;
@@ -122,6 +124,14 @@ std::vector<ToneSegment> FindToneSegments(const AudioClip& clip, const SoundSpan
     if (shorter && !beginsNext) {
       end = halves[next].first + halves[next].length;
       ++next;
+    }
+    // The last half-wave of about the tone's length may still be cut short, by up to a
+    // twentieth, by the change or the silence after it (a 50 Hz tone of two half-waves
+    // that ends 0.3 ms early would measure 50.7 Hz), so the frequency leaves it out when
+    // there are others. A tone always starts on a whole half-wave.
+    if (fullCount > 1) {
+      fullSamples -= lastFull;
+      --fullCount;
     }
     double halfWave = static_cast<double>(fullSamples) / fullCount;
     segments.push_back({Millis(clip, halves[i].first), Millis(clip, end - halves[i].first),

@@ -37,6 +37,7 @@ struct ToneSegment {
 
 // The tones of a stretch of square wave. A tone is a run of half-waves of about one
 // length; it may end on a shorter half-wave, cut off by the next tone or by silence.
+// Its frequency is measured on the half-waves that cannot have been cut.
 std::vector<ToneSegment> FindToneSegments(const AudioClip& clip, const SoundSpan& span);
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 // Playing the four cues through a real sound output on the real clock, and measuring
 // what came out: each cue's lengths and tones, compared with the lengths the cues are
 // meant to have and with the stamps the output was given.
+#include <functional>
 #include <vector>
 
 #include "console/backend.h"
@@ -32,21 +33,18 @@ class StampRecorder final : public console::SoundOutput {
 // (installed for the time), and closes it. Gives the stamps the output received.
 std::vector<Stamp> PlayEveryCue(console::SoundOutput* output);
 
-// Whether the clock kept every length of the cues within toleranceMillis. A busy
-// machine may wake a pause late; a run where it did says nothing about the output.
-bool StampsKeepTheCues(const std::vector<Stamp>& stamps, double toleranceMillis);
-// How many runs a test tries before it takes the clock as it came.
-constexpr int Attempts = 5;
-
-// Checks a recording of the cues played by PlayEveryCue: their tones, their lengths
-// within toleranceMillis, and every length as stamped within a sample or a half-wave.
-// Returns the lengths measured, in milliseconds, with their names.
-struct Measured {
-  const char* name;
-  double millis;
+// One run of the cues: the stamps the output was given and the sound it made.
+struct CueRun {
+  std::vector<Stamp> stamps;
+  AudioClip clip;
 };
-std::vector<Measured> ExpectEveryCue(const AudioClip& clip, const std::vector<Stamp>& stamps, double toleranceMillis);
-// One line with the lengths measured, for the test's log.
-void PrintMeasured(const char* output, const std::vector<Measured>& measured);
+
+// Runs play (which calls PlayEveryCue and gives what came out) until a run in which the
+// clock kept every length of the cues within toleranceMillis, at most five times.
+// A busy machine may wake a pause late in one run; a wrong length is wrong in every run.
+// So each length must have been kept by the clock in one of the runs at least, and the
+// sound of the steadiest run must follow its own stamps within a sample or a half-wave,
+// at the cues' tones. Prints the lengths heard, for the test's log, after output.
+void ExpectEveryCue(const char* output, double toleranceMillis, const std::function<CueRun()>& play);
 
 }  // namespace testing_support

@@ -152,11 +152,11 @@ pid_t PulseServer::daemon = 0;
 TEST_F(PulseServer, PlaysEveryCueWithItsLengthsKept) {
   for (const char* setting : {"pulse", "auto"}) {
     SCOPED_TRACE(setting);
-    std::vector<testing_support::Stamp> stamps;
-    testing_support::AudioClip clip;
-    for (int attempt = 0; attempt < testing_support::Attempts && !testing_support::StampsKeepTheCues(stamps, Tolerance); ++attempt)
-      clip = Record([&] { stamps = testing_support::PlayEveryCue(console::OpenSoundOutput(setting)); });
-    testing_support::PrintMeasured(setting, testing_support::ExpectEveryCue(clip, stamps, Tolerance));
+    testing_support::ExpectEveryCue(setting, Tolerance, [&] {
+      testing_support::CueRun run;
+      run.clip = Record([&] { run.stamps = testing_support::PlayEveryCue(console::OpenSoundOutput(setting)); });
+      return run;
+    });
   }
 }
 

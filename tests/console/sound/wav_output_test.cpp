@@ -52,12 +52,10 @@ class WavOutput : public testing::Test {
 
 TEST_F(WavOutput, HoldsEveryCueAtItsTonesAndLengths) {
   std::string setting = "wav:" + path;
-  std::vector<testing_support::Stamp> stamps;
-  for (int attempt = 0; attempt < testing_support::Attempts && !testing_support::StampsKeepTheCues(stamps, Tolerance); ++attempt)
-    stamps = testing_support::PlayEveryCue(console::OpenSoundOutput(setting.c_str()));
-  AudioClip clip = testing_support::ReadWavFile(path);
-  ASSERT_EQ(clip.sampleRate, 48000);
-  testing_support::PrintMeasured("wav", testing_support::ExpectEveryCue(clip, stamps, Tolerance));
+  testing_support::ExpectEveryCue("wav", Tolerance, [&] {
+    std::vector<testing_support::Stamp> stamps = testing_support::PlayEveryCue(console::OpenSoundOutput(setting.c_str()));
+    return testing_support::CueRun{stamps, testing_support::ReadWavFile(path)};
+  });
 }
 
 TEST_F(WavOutput, RendersTheStampsExactlyIncludingTheSilenceBetween) {
@@ -80,6 +78,30 @@ TEST_F(WavOutput, RendersTheStampsExactlyIncludingTheSilenceBetween) {
   EXPECT_EQ(clip.samples[0], 6000);
   EXPECT_EQ(clip.samples[24], -6000);
   EXPECT_EQ(clip.samples[1440], 6000);
+}
+
+// A tone's frequency as the cue tests measure it, wherever the next change cuts its last
+// half-wave: a late pause may shorten the 50 Hz tone of a key click by a fraction of a
+// millisecond.
+TEST_F(WavOutput, EachToneMeasuresAtItsFrequencyWhereverItIsCut) {
+  struct Case {
+    int hertz;
+    long long lengthMicros;
+  };
+  for (const Case& c : {Case{50, 20000}, Case{50, 19600}, Case{50, 20400}, Case{3000, 2900}, Case{1000, 79800}, Case{51, 19600}}) {
+    SCOPED_TRACE(std::to_string(c.hertz) + " Hz for " + std::to_string(c.lengthMicros) + " us");
+    console::SoundOutput* output = console::OpenSoundOutput(("wav:" + path).c_str());
+    output->Tone(0, c.hertz);
+    output->Tone(c.lengthMicros, 0);
+    output->Close();
+    AudioClip clip = testing_support::ReadWavFile(path);
+    auto spans = testing_support::FindSoundSpans(clip, 1);
+    ASSERT_EQ(spans.size(), 1u);
+    auto tones = testing_support::FindToneSegments(clip, spans[0]);
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_NEAR(tones[0].hertz, c.hertz, c.hertz * 0.002);
+    EXPECT_NEAR(tones[0].lengthMillis, c.lengthMicros / 1000.0, 0.05);
+  }
 }
 
 // The wave as a text: '+' high, '-' low, '0' silence.
