@@ -17,9 +17,10 @@ namespace console {
 
 namespace {
 
-// Room for several hours of cues: a key click keeps three or four changes, a sweep
-// sixty-one (1.5 MB, in memory only as it fills).
-constexpr int ChangeCapacity = 1 << 18;
+// Room for hours of cues: a key click keeps three changes, a sweep sixty-one. Autoscroll
+// at reading speeds clicks for longer than the file can hold before it fills; at its
+// fastest, for about half an hour. 768 KB, in memory only as it fills.
+constexpr int ChangeCapacity = 1 << 17;
 // The file stays below the 4 GiB that a WAV header can describe (about six hours).
 constexpr long long MostSamples = 1000000000;
 constexpr int ChunkSamples = 4096;

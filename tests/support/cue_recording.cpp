@@ -15,7 +15,7 @@ namespace testing_support {
 
 namespace {
 
-// How many runs a test tries before it takes the clock as it came.
+// The most runs a test plays to find one in which the clock kept every length.
 constexpr int Attempts = 5;
 
 // A span's ends are single samples, so they keep the stamps within rounding.
@@ -180,7 +180,8 @@ void ExpectEveryCue(const char* output, double toleranceMillis, const std::funct
   std::vector<double> stamped = StampFigures(stamps);
   std::vector<double> heard = SoundFigures(clip);
   if (heard.size() != FigureCount) return;
-  std::string measured = std::string("lengths from ") + output + " (" + std::to_string(runs) + (runs == 1 ? " run" : " runs") + "), ms:";
+  std::string measured =
+      std::string("lengths from ") + output + " (" + std::to_string(runs) + (runs == 1 ? " run" : " runs") + "), ms:";
   for (size_t i = 0; i < FigureCount; ++i) {
     EXPECT_NEAR(heard[i], stamped[i], Figures[i].slackMillis) << Figures[i].name << " as heard and as stamped";
     char figure[80];

@@ -1,11 +1,12 @@
 // The WAV output on the real clock: each cue written at its frequencies and lengths,
-// every change where it was stamped; the settings that give no file; a pipe with a
-// reader gets the file whole; and a destination that cannot be written (no such folder,
-// a folder, a pipe nobody reads or that stops taking bytes, the file-size limit) is
-// named on standard error without holding up the exit.
+// every change where it was stamped, several within one sample as they came; the
+// settings that give no file; a pipe with a reader gets the file whole; a destination
+// that cannot be written (no such folder, a folder, a name too long, a pipe nobody reads
+// or that stops taking bytes, the file-size limit) is named on standard error without
+// holding up the exit; and more changes than it keeps end the file where they stop.
 #include <fcntl.h>
-#include <limits.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -53,8 +54,10 @@ class WavOutput : public testing::Test {
 TEST_F(WavOutput, HoldsEveryCueAtItsTonesAndLengths) {
   std::string setting = "wav:" + path;
   testing_support::ExpectEveryCue("wav", Tolerance, [&] {
-    std::vector<testing_support::Stamp> stamps = testing_support::PlayEveryCue(console::OpenSoundOutput(setting.c_str()));
-    return testing_support::CueRun{stamps, testing_support::ReadWavFile(path)};
+    testing_support::CueRun run;
+    run.stamps = testing_support::PlayEveryCue(console::OpenSoundOutput(setting.c_str()));
+    run.clip = testing_support::ReadWavFile(path);
+    return run;
   });
 }
 
@@ -88,7 +91,8 @@ TEST_F(WavOutput, EachToneMeasuresAtItsFrequencyWhereverItIsCut) {
     int hertz;
     long long lengthMicros;
   };
-  for (const Case& c : {Case{50, 20000}, Case{50, 19600}, Case{50, 20400}, Case{3000, 2900}, Case{1000, 79800}, Case{51, 19600}}) {
+  const Case cases[] = {{50, 20000}, {50, 19600}, {50, 20400}, {3000, 2900}, {1000, 79800}, {51, 19600}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.hertz) + " Hz for " + std::to_string(c.lengthMicros) + " us");
     console::SoundOutput* output = console::OpenSoundOutput(("wav:" + path).c_str());
     output->Tone(0, c.hertz);
@@ -226,7 +230,7 @@ TEST_F(WavOutput, ADestinationNameTooLongForAPathIsRefused) {
 // More changes than the output keeps: the file holds every change up to where they
 // stopped being kept, ends there, and standard error says where.
 TEST_F(WavOutput, MoreChangesThanItKeepsEndTheFileWhereTheyStop) {
-  constexpr long long Changes = 1000000;  // one every 6 samples: nearly two minutes
+  constexpr long long Changes = 1000000;  // one every 6 samples: two minutes
   console::SoundOutput* output = console::OpenSoundOutput(("wav:" + path).c_str());
   std::string said = StandardErrorOf([&] {
     for (long long i = 0; i < Changes; ++i) output->Tone(i * 125, i % 2 == 0 ? 1000 : 2000);
@@ -236,7 +240,7 @@ TEST_F(WavOutput, MoreChangesThanItKeepsEndTheFileWhereTheyStop) {
   AudioClip clip = testing_support::ReadWavFile(path);
   size_t kept = clip.samples.size() / 6;
   EXPECT_EQ(clip.samples.size() % 6, 0u) << "the file ends at a change";
-  EXPECT_GT(kept, 200000u) << "room for several hours of cues";
+  EXPECT_GE(kept, 100000u) << "room for hours of cues";
   ASSERT_LT(kept, static_cast<size_t>(Changes));
   char stop[32];
   std::snprintf(stop, sizeof stop, "0:%02zu:%02zu", kept / 8000 / 60, kept / 8000 % 60);
