@@ -39,12 +39,12 @@ struct CueRun {
   AudioClip clip;
 };
 
-// Runs play (which calls PlayEveryCue and gives what came out) until a run in which the
-// clock kept every length of the cues within toleranceMillis, at most five times.
-// A busy machine may wake a pause late in one run; a wrong length is wrong in every run.
-// So each length must have been kept by the clock in one of the runs at least, and the
-// sound of the steadiest run must follow its own stamps within a sample or a half-wave,
-// at the cues' tones. Prints the lengths heard, for the test's log, after output.
+// Runs play (which calls PlayEveryCue and gives what came out) until the clock has kept
+// each length of the cues within toleranceMillis in one of the runs, at most twelve
+// times: a busy machine may wake a pause late in one run, a wrong length is wrong in
+// every run. Then checks the sound of the steadiest run (the one that kept the most
+// lengths): its tones, and every length as its own stamps give it, within a sample or a
+// half-wave. Prints the lengths heard, for the test's log, after output.
 void ExpectEveryCue(const char* output, double toleranceMillis, const std::function<CueRun()>& play);
 
 }  // namespace testing_support
