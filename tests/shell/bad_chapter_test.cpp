@@ -100,7 +100,7 @@ bool PageWindowActive() {
 
 std::vector<std::string> PageRows() {
   std::vector<std::string> rows;
-  for (int row = 1; row <= 24; ++row) rows.push_back(console::RowText(row));
+  for (int row = 1; row <= 24; ++row) rows.push_back(testing_support::RowText(row));
   return rows;
 }
 
