@@ -27,7 +27,7 @@
 #include "console/printer/printer_outputs.h"
 #include "console/printer/reported_name.h"
 #include "console/screen_model.h"
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/colour_scheme.h"
