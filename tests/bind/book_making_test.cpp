@@ -314,8 +314,9 @@ TEST_F(BookMaking, ForcedTheOldBooksChaptersGo) {
                             "book's 5 chapter files that the new book does not write\n");
   const BindRun refusedOne = Bind({"-o", "book", "texts/utf8.txt", "texts/crlf.txt", "texts/tabs.txt",
                                    "texts/long.txt", "texts/ctrlz.txt"});
-  EXPECT_EQ(refusedOne.errors, "folio-bind: book already holds 01utf8.txt, 03tabs.txt, 04long.txt, 05ctrlz.txt and "
-                               "book.cfg; --force replaces them and removes the old book's chapter file that the new book does not write\n");
+  EXPECT_EQ(refusedOne.errors,
+            "folio-bind: book already holds 01utf8.txt, 03tabs.txt, 04long.txt, 05ctrlz.txt and book.cfg; --force "
+            "replaces them and removes the old book's chapter file that the new book does not write\n");
   const BindRun failed = Bind({"--force", "-o", "book", "texts/crlf.txt", "texts/missing.txt"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(FolderContents(), kept) << "a fault removes nothing";
