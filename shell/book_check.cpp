@@ -33,7 +33,8 @@ constexpr int ScanCapacity = 16 * 1024;  // a line longer than this is measured 
 int problems = 0;
 char outputLine[2 * ScanCapacity];
 Byte lineBytes[ScanCapacity];
-char glyphs[2][4 * 256];  // two, so that one report line can hold two texts
+constexpr size_t GlyphsCapacity = 255;  // the characters of a text shown, at most
+char glyphs[2][console::GlyphUtf8MaxBytes * GlyphsCapacity + 1];  // two, so that one report line can hold two texts
 
 [[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
   va_list values;
@@ -58,20 +59,9 @@ char glyphs[2][4 * 256];  // two, so that one report line can hold two texts
 // UTF-8, so that stray control bytes show as the screen's pictures.
 const char* Glyphs(std::string_view text, int buffer = 0) {
   char* out = glyphs[buffer];
-  size_t used = 0;
-  for (char c : text.substr(0, 255)) {
-    char32_t glyph = console::CodePage437Glyph(static_cast<Byte>(c));
-    if (glyph < 0x80) {
-      out[used++] = static_cast<char>(glyph);
-    } else if (glyph < 0x800) {
-      out[used++] = static_cast<char>(0xC0 | (glyph >> 6));
-      out[used++] = static_cast<char>(0x80 | (glyph & 0x3F));
-    } else {
-      out[used++] = static_cast<char>(0xE0 | (glyph >> 12));
-      out[used++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-      out[used++] = static_cast<char>(0x80 | (glyph & 0x3F));
-    }
-  }
+  int used = 0;
+  for (char c : text.substr(0, GlyphsCapacity))
+    used += console::GlyphUtf8(console::CodePage437Glyph(static_cast<Byte>(c)), out + used);
   out[used] = '\0';
   return out;
 }
