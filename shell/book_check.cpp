@@ -16,6 +16,7 @@
 #include "shell/book_config.h"
 #include "shell/open_book_file.h"
 #include "toolkit/program_state.h"
+#include "viewer/line_window.h"
 
 namespace shell {
 
@@ -23,8 +24,7 @@ namespace {
 
 using console::Byte;
 
-constexpr int TitleLineCapacity = 34;  // what a title line keeps
-constexpr int PageColumns = 80;        // what a chapter line keeps
+constexpr int PageColumns = viewer::ChapterLine::capacity;  // what a chapter line keeps
 constexpr int FirstChapterTitleLine = 8;
 constexpr int FirstFileNameLine = 28;
 constexpr int ConfigLines = FirstFileNameLine - 1 + MaxChapters;
@@ -115,10 +115,11 @@ bool SameIgnoringCaseAndBlanks(std::string_view text, std::string_view word) {
 }
 
 // book.cfg line by line as written, for what the reader's own reading passes over.
+using SettingLine = decltype(toolkit::workLine);  // what lines 6 and 7 are read into
 struct ConfigFacts {
   LineFacts lines[ConfigLines + 1];  // 1-based
-  char sound[71];
-  char alignment[71];
+  SettingLine sound;      // line 6 as the reader compares it
+  SettingLine alignment;  // line 7
 };
 ConfigFacts config;
 
@@ -126,12 +127,9 @@ void ScanConfig() {
   console::OpenTextFile(toolkit::chapterFile, ConfigFileName);
   for (int k = 1; k <= ConfigLines; ++k) {
     config.lines[k] = ReadLineFacts(toolkit::chapterFile);
-    if (k == 6 || k == 7) {
-      char* copy = k == 6 ? config.sound : config.alignment;
-      const int length = config.lines[k].length < 70 ? config.lines[k].length : 70;
-      std::memcpy(copy, lineBytes, static_cast<size_t>(length));
-      copy[length] = '\0';
-    }
+    if (k == 6 || k == 7)
+      console::SetText(k == 6 ? config.sound : config.alignment,
+                       {reinterpret_cast<const char*>(lineBytes), static_cast<size_t>(config.lines[k].length)});
   }
   console::CloseTextFile(toolkit::chapterFile);
 }
@@ -149,19 +147,19 @@ void ReportTitle() {
   Say("Title, as the title box shows it:\n");
   for (int k = 1; k <= TitleLineCount; ++k) Say("  |%s|\n", Glyphs(titleLines[k].view()));
   for (int k = 1; k <= TitleLineCount; ++k)
-    if (config.lines[k].length > TitleLineCapacity)
+    if (config.lines[k].length > TitleLine::capacity)
       Problem("book.cfg line %d: a title line of %d characters; the title box shows its first %d\n", k,
-              config.lines[k].length, TitleLineCapacity);
+              config.lines[k].length, TitleLine::capacity);
 }
 
 void ReportSettings() {
   Say("Sound cues: %s\n", toolkit::soundOn ? "on" : "off (no sound)");
-  if (toolkit::soundOn && SameIgnoringCaseAndBlanks(config.sound, "no sound"))
-    Problem("book.cfg line 6: \"%s\" is not exactly \"no sound\", so the cues stay on\n", Glyphs(config.sound));
+  if (toolkit::soundOn && SameIgnoringCaseAndBlanks(config.sound.view(), "no sound"))
+    Problem("book.cfg line 6: \"%s\" is not exactly \"no sound\", so the cues stay on\n", Glyphs(config.sound.view()));
   Say("Menu entries: %s\n", centreTitles ? "centred" : "aligned left");
-  if (!centreTitles && SameIgnoringCaseAndBlanks(config.alignment, "center"))
+  if (!centreTitles && SameIgnoringCaseAndBlanks(config.alignment.view(), "center"))
     Problem("book.cfg line 7: \"%s\" is not exactly \"center\", so the entries are aligned left\n",
-            Glyphs(config.alignment));
+            Glyphs(config.alignment.view()));
 }
 
 // The book.cfg line of chapter title k: the k-th of lines 8 to 27 that is not empty.
