@@ -14,9 +14,8 @@
 #include "console/text_file.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
-#include "shell/open_book_file.h"
+#include "shell/book_scan.h"
 #include "toolkit/program_state.h"
-#include "viewer/line_window.h"
 
 namespace shell {
 
@@ -24,17 +23,11 @@ namespace {
 
 using console::Byte;
 
-constexpr int PageColumns = viewer::ChapterLine::capacity;  // what a chapter line keeps
-constexpr int FirstChapterTitleLine = 8;
-constexpr int FirstFileNameLine = 28;
-constexpr int ConfigLines = FirstFileNameLine - 1 + MaxChapters;
-constexpr int ScanCapacity = 16 * 1024;  // a line longer than this is measured as this long
-
 int problems = 0;
 char outputLine[2 * ScanCapacity];
-Byte lineBytes[ScanCapacity];
 constexpr size_t GlyphsCapacity = 255;  // the characters of a text shown, at most
 char glyphs[2][console::GlyphUtf8MaxBytes * GlyphsCapacity + 1];  // two, so that one report line can hold two texts
+ConfigFacts config;
 
 [[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
   va_list values;
@@ -66,45 +59,6 @@ const char* Glyphs(std::string_view text, int buffer = 0) {
   return out;
 }
 
-// The length of a UTF-8 sequence of more than one byte that starts at bytes[0], or 0.
-int Utf8SequenceLength(const Byte* bytes, int available) {
-  int length = bytes[0] >= 0xC2 && bytes[0] <= 0xDF ? 2 : bytes[0] >= 0xE0 && bytes[0] <= 0xEF ? 3
-               : bytes[0] >= 0xF0 && bytes[0] <= 0xF4                                          ? 4
-                                                                                               : 0;
-  if (length == 0 || length > available) return 0;
-  for (int k = 1; k < length; ++k)
-    if ((bytes[k] & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-// What a line of a file holds, beyond its characters.
-struct LineFacts {
-  int length = 0;           // as read, at most ScanCapacity
-  bool lineFeed = false;    // a line feed not right after a carriage return
-  bool tab = false;
-  int utf8Sequences = 0;    // characters of more than one byte in UTF-8
-  int strayHighBytes = 0;   // bytes above 127 in no such sequence
-};
-
-LineFacts ReadLineFacts(console::TextFile& file) {
-  LineFacts facts;
-  facts.length = console::ReadTextLine(file, lineBytes, ScanCapacity);
-  for (int i = 0; i < facts.length; ++i) {
-    const Byte c = lineBytes[i];
-    if (c == '\n') facts.lineFeed = true;
-    if (c == '\t') facts.tab = true;
-    if (c < 0x80) continue;
-    int sequence = Utf8SequenceLength(lineBytes + i, facts.length - i);
-    if (sequence > 0) {
-      ++facts.utf8Sequences;
-      i += sequence - 1;
-    } else {
-      ++facts.strayHighBytes;
-    }
-  }
-  return facts;
-}
-
 bool SameIgnoringCaseAndBlanks(std::string_view text, std::string_view word) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -112,26 +66,6 @@ bool SameIgnoringCaseAndBlanks(std::string_view text, std::string_view word) {
   for (size_t i = 0; i < text.size(); ++i)
     if (console::UpperCase(static_cast<Byte>(text[i])) != console::UpperCase(static_cast<Byte>(word[i]))) return false;
   return true;
-}
-
-// book.cfg line by line as written, for what the reader's own reading passes over.
-using SettingLine = decltype(toolkit::workLine);  // what lines 6 and 7 are read into
-struct ConfigFacts {
-  LineFacts lines[ConfigLines + 1];  // 1-based
-  SettingLine sound;      // line 6 as the reader compares it
-  SettingLine alignment;  // line 7
-};
-ConfigFacts config;
-
-void ScanConfig() {
-  console::OpenTextFile(toolkit::chapterFile, ConfigFileName);
-  for (int k = 1; k <= ConfigLines; ++k) {
-    config.lines[k] = ReadLineFacts(toolkit::chapterFile);
-    if (k == 6 || k == 7)
-      console::SetText(k == 6 ? config.sound : config.alignment,
-                       {reinterpret_cast<const char*>(lineBytes), static_cast<size_t>(config.lines[k].length)});
-  }
-  console::CloseTextFile(toolkit::chapterFile);
 }
 
 void ReportConfigLineEnds() {
@@ -190,28 +124,6 @@ const char* OpenFailure(int errorNumber) {
   }
 }
 
-// What a chapter file holds, read to its end as the viewer reads it.
-struct ChapterFacts {
-  long long lines = 0, longLines = 0, firstLong = 0, firstLineFeed = 0, firstTab = 0, firstUtf8 = 0;
-  long long utf8Sequences = 0, strayHighBytes = 0;
-};
-
-ChapterFacts ReadChapterFacts() {
-  ChapterFacts chapter;
-  while (!console::AtEndOfFile(toolkit::chapterFile)) {
-    const LineFacts facts = ReadLineFacts(toolkit::chapterFile);
-    ++chapter.lines;
-    if (facts.length > PageColumns && ++chapter.longLines == 1) chapter.firstLong = chapter.lines;
-    if (facts.lineFeed && chapter.firstLineFeed == 0) chapter.firstLineFeed = chapter.lines;
-    if (facts.tab && chapter.firstTab == 0) chapter.firstTab = chapter.lines;
-    if (facts.utf8Sequences > 0 && chapter.firstUtf8 == 0) chapter.firstUtf8 = chapter.lines;
-    chapter.utf8Sequences += facts.utf8Sequences;
-    chapter.strayHighBytes += facts.strayHighBytes;
-  }
-  console::CloseTextFile(toolkit::chapterFile);
-  return chapter;
-}
-
 void ReportChapterText(const ChapterFacts& chapter) {
   if (chapter.lines == 0) Problem("the file is empty: its page stays blank\n");
   if (chapter.firstLineFeed > 0) {
@@ -245,7 +157,7 @@ void ReportChapterFile(const FileName& name, int nameLine) {
     Problem("the reader reports it unreadable: %s\n", OpenFailure(failed));
     return;
   }
-  const ChapterFacts chapter = ReadChapterFacts();
+  const ChapterFacts chapter = ScanChapter();
   Say("%*s  %lld line%s\n", FileName::capacity - name.length, "", chapter.lines, chapter.lines == 1 ? "" : "s");
   char path[console::BookPathCapacity];
   if (console::ResolveBookPath(name.view(), path) == 0 && name.view() != path) Say("        found as %s\n", Glyphs(path));
@@ -296,7 +208,7 @@ int CheckBook() {
   }
   ReadBookConfigLines();
   console::CloseTextFile(toolkit::chapterFile);
-  ScanConfig();
+  ScanConfig(config);
 
   ReportConfigLineEnds();
   ReportTitle();
