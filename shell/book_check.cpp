@@ -77,13 +77,24 @@ void ReportConfigLineEnds() {
   }
 }
 
+// A line whose bytes above 127 all make UTF-8 characters; code page 437 text has bytes
+// that make none.
+bool InUtf8(const LineFacts& line) { return line.utf8Sequences > 0 && line.strayHighBytes == 0; }
+
 void ReportTitle() {
   Say("Title, as the title box shows it:\n");
   for (int k = 1; k <= TitleLineCount; ++k) Say("  |%s|\n", Glyphs(titleLines[k].view()));
-  for (int k = 1; k <= TitleLineCount; ++k)
+  if (config.byteOrderMark)
+    Problem("book.cfg line 1: a UTF-8 byte-order mark (EF BB BF) starts the line: the title box shows it as %s\n",
+            Glyphs(Utf8ByteOrderMark));
+  for (int k = 1; k <= TitleLineCount; ++k) {
     if (config.lines[k].length > TitleLine::capacity)
       Problem("book.cfg line %d: a title line of %d characters; the title box shows its first %d\n", k,
               config.lines[k].length, TitleLine::capacity);
+    if (InUtf8(config.lines[k]))
+      Problem("book.cfg line %d: UTF-8 text: the title box shows code page 437, so each such character shows as two"
+              " or three others\n", k);
+  }
 }
 
 void ReportSettings() {
@@ -175,6 +186,9 @@ void ReportChapter(int k) {
   if (titleLine > 0 && config.lines[titleLine].length > StoredTitleLength)
     Problem("book.cfg line %d: a chapter title of %d characters; the menu shows its first %d\n", titleLine,
             config.lines[titleLine].length, StoredTitleLength);
+  if (titleLine > 0 && InUtf8(config.lines[titleLine]))
+    Problem("book.cfg line %d: UTF-8 text: the menu shows code page 437, so each such character shows as two or three"
+            " others\n", titleLine);
   if (config.lines[nameLine].length > FileName::capacity)
     Problem("book.cfg line %d: a file name of %d characters; the reader takes its first %d\n", nameLine,
             config.lines[nameLine].length, FileName::capacity);

@@ -48,6 +48,11 @@ void ScanConfig(ConfigFacts& config) {
   console::OpenTextFile(toolkit::chapterFile, ConfigFileName);
   for (int k = 1; k <= ConfigLines; ++k) {
     config.lines[k] = ReadLineFacts();
+    if (k == 1) {
+      const std::string_view line(reinterpret_cast<const char*>(lineBytes), static_cast<size_t>(config.lines[1].length));
+      config.byteOrderMark = line.starts_with(Utf8ByteOrderMark);
+      if (config.byteOrderMark) --config.lines[1].utf8Sequences;
+    }
     if (k == 6 || k == 7)
       console::SetText(k == 6 ? config.sound : config.alignment,
                        {reinterpret_cast<const char*>(lineBytes), static_cast<size_t>(config.lines[k].length)});

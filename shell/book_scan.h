@@ -2,6 +2,8 @@
 // What book.cfg and the chapter files hold beyond what the reader keeps of them, for the
 // book check: each line's length as written, its line ends, tabs and UTF-8. The files
 // are read through chapterFile, line by line as the reader reads them.
+#include <string_view>
+
 #include "shell/book_catalogue.h"
 #include "toolkit/program_state.h"
 #include "viewer/line_window.h"
@@ -29,7 +31,11 @@ struct ConfigFacts {
   LineFacts lines[ConfigLines + 1];  // 1-based
   SettingLine sound;                 // line 6 as the reader compares it
   SettingLine alignment;             // line 7
+  bool byteOrderMark = false;        // line 1 starts with one, not counted in its UTF-8
 };
+
+// The bytes a UTF-8 editor may put at the start of a file.
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // What a chapter file holds, read to its end as the viewer reads it.
 struct ChapterFacts {

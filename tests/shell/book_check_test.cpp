@@ -104,6 +104,19 @@ TEST_F(BookCheck, EachProblemIsNamedWhereItIs) {
        "Book in "},
       {"a long title line", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.titles[1] = std::string(40, 'T'); }); },
        "book.cfg line 2: a title line of 40 characters; the title box shows its first 34", "  |"},
+      {"a UTF-8 title line",
+       [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.titles[2] = "of two chapt\xC3\xA8rs"; }); },
+       "book.cfg line 3: UTF-8 text: the title box shows code page 437, so each such character shows as two or three "
+       "others",
+       "  |"},
+      {"a byte-order mark", [](const BookFolder& f) { f.Write("book.cfg", "\xEF\xBB\xBF" + ConfigText(SoundLayout())); },
+       "book.cfg line 1: a UTF-8 byte-order mark (EF BB BF) starts the line: the title box shows it as "
+       "\xE2\x88\xA9\xE2\x95\x97\xE2\x94\x90",
+       "  |"},
+      {"a UTF-8 chapter title",
+       [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.chapters[2] = "The S\xC3\xA9" "cond"; }); },
+       "book.cfg line 10: UTF-8 text: the menu shows code page 437, so each such character shows as two or three others",
+       "   2  The S\xE2\x94\x9C\xE2\x8C\x90" "cond"},
       {"a long chapter title",
        [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.chapters[2] = std::string(36, 'C'); }); },
        "book.cfg line 10: a chapter title of 36 characters; the menu shows its first 35",
@@ -175,6 +188,24 @@ TEST_F(BookCheck, EachProblemIsNamedWhereItIs) {
     while (report.text.compare(line + 1, 13, "    problem: ") == 0) line = report.text.rfind('\n', line - 1);
     EXPECT_EQ(report.text.compare(line + 1, c.after.size(), c.after), 0) << report.text;
     EXPECT_NE(report.text.find(" found. folio-bind makes chapter files"), std::string::npos);
+  }
+}
+
+// As an editor saves it in UTF-8: a byte-order mark, and accents in a title line and a
+// chapter title; the file names stay plain. Code page 437 bytes pass, as in SoundLayout.
+TEST_F(BookCheck, AUtf8BookCfgIsReportedLineByLine) {
+  folder.Write("book.cfg", "\xEF\xBB\xBF" + ConfigText(With([](BookLayout& l) {
+                             l.titles[2] = "of two chapt\xC3\xA8rs";
+                             l.chapters[0] = "The F\xC3\xAFrst";
+                           })));
+  const Report report = Check();
+  EXPECT_EQ(report.status, 1);
+  size_t at = 0;
+  for (const char* line : {"    problem: book.cfg line 1: a UTF-8 byte-order mark",
+                           "    problem: book.cfg line 3: UTF-8 text: the title box",
+                           "    problem: book.cfg line 8: UTF-8 text: the menu", "3 problems found."}) {
+    at = report.text.find(std::string("\n") + line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << report.text;
   }
 }
 
