@@ -81,6 +81,12 @@ void ReportConfigLineEnds() {
 // that make none.
 bool InUtf8(const LineFacts& line) { return line.utf8Sequences > 0 && line.strayHighBytes == 0; }
 
+// A Ctrl-Z matters only on a line the reader reads: lines 1 to 27 and the file names.
+void ReportConfigEndMark() {
+  if (config.endMarkLine == 0 || config.endMarkLine > FirstFileNameLine - 1 + chapterCount) return;
+  Problem("book.cfg line %lld: a Ctrl-Z ends the file here; the lines after it read as empty\n", config.endMarkLine);
+}
+
 void ReportTitle() {
   Say("Title, as the title box shows it:\n");
   for (int k = 1; k <= TitleLineCount; ++k) Say("  |%s|\n", Glyphs(titleLines[k].view()));
@@ -147,6 +153,8 @@ void ReportChapterText(const ChapterFacts& chapter) {
   if (chapter.utf8Sequences > 0 && chapter.strayHighBytes == 0)
     Problem("UTF-8 text (from line %lld): the reader shows code page 437, so each such character shows as two or"
             " three others\n", chapter.firstUtf8);
+  if (chapter.endMarkLine > 0)
+    Problem("line %lld: a Ctrl-Z ends the chapter here; the rest is never shown\n", chapter.endMarkLine);
   if (chapter.firstTab > 0) Problem("line %lld: tabs show as the character \xE2\x97\x8B, not as blanks\n", chapter.firstTab);
 }
 
@@ -225,6 +233,7 @@ int CheckBook() {
   ScanConfig(config);
 
   ReportConfigLineEnds();
+  ReportConfigEndMark();
   ReportTitle();
   ReportSettings();
   Say("Chapters: %d\n", chapterCount);

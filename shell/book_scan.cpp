@@ -1,6 +1,7 @@
 #include "shell/book_scan.h"
 
 #include "console/console.h"
+#include "console/end_of_file_mark.h"
 #include "console/text_file.h"
 
 namespace shell {
@@ -58,6 +59,7 @@ void ScanConfig(ConfigFacts& config) {
                        {reinterpret_cast<const char*>(lineBytes), static_cast<size_t>(config.lines[k].length)});
   }
   console::CloseTextFile(toolkit::chapterFile);
+  config.endMarkLine = console::EarlyEndMarkLine(ConfigFileName);
 }
 
 ChapterFacts ScanChapter() {
@@ -72,6 +74,7 @@ ChapterFacts ScanChapter() {
     chapter.utf8Sequences += facts.utf8Sequences;
     chapter.strayHighBytes += facts.strayHighBytes;
   }
+  chapter.endMarkLine = console::EarlyEndMarkLine(toolkit::chapterFile.name.view());
   console::CloseTextFile(toolkit::chapterFile);
   return chapter;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What book.cfg and the chapter files hold beyond what the reader keeps of them, for the
-// book check: each line's length as written, its line ends, tabs and UTF-8. The files
-// are read through chapterFile, line by line as the reader reads them.
+// book check: each line's length as written, its line ends, tabs and UTF-8, and a Ctrl-Z
+// that ends the data before the file ends. The files are read through chapterFile, line
+// by line as the reader reads them.
 #include <string_view>
 
 #include "shell/book_catalogue.h"
@@ -32,6 +33,7 @@ struct ConfigFacts {
   SettingLine sound;                 // line 6 as the reader compares it
   SettingLine alignment;             // line 7
   bool byteOrderMark = false;        // line 1 starts with one, not counted in its UTF-8
+  long long endMarkLine = 0;         // a Ctrl-Z with more after it stands on this line
 };
 
 // The bytes a UTF-8 editor may put at the start of a file.
@@ -41,6 +43,7 @@ constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 struct ChapterFacts {
   long long lines = 0, longLines = 0, firstLong = 0, firstLineFeed = 0, firstTab = 0, firstUtf8 = 0;
   long long utf8Sequences = 0, strayHighBytes = 0;
+  long long endMarkLine = 0;  // a Ctrl-Z with more after it stands on this line
 };
 
 // Reads book.cfg, which can be opened, into config.
