@@ -33,13 +33,13 @@ struct Position {
 
 Position positions[RememberedChapters];
 int order[RememberedChapters];  // numbers of the positions in use, the one used last first
-int positionCount = 0;
+int positionCount;
 
 char bookPath[BookPathCapacity];  // the current book's folder
 int bookPathLength = 0;
 char statePath[console::StatePathCapacity];
-bool positionsKept = false;  // the state file was read (or is still to be made): it may be replaced
-const FileName* chapterBeingRead = nullptr;
+bool positionsKept;  // the state file was read (or is still to be made): it may be replaced
+const FileName* chapterBeingRead;
 char stateBytes[StateBytesCapacity];
 char note[console::ExitNoteCapacity];
 
