@@ -29,7 +29,6 @@ using toolkit::lastKey;
 
 using namespace console::keys;
 
-
 // Ctrl-E, Ctrl-X and Ctrl-R stand for Up, Down and Page Up.
 void TranslateControlKeys() {
   if (lastKey == CtrlE) lastKey = ScanUp;

@@ -137,7 +137,6 @@ std::string PrinterBytes() {
   return all;
 }
 
-const std::vector<PrinterRecord>& PrinterWrites() { return printer.writes; }
 int PrinterJobs() { return printer.jobs; }
 
 void FailPrinter(std::string_view reason, int afterWrites) {

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/terminal/key_decoder.h"
 #include "console/monotonic_clock.h"
 #include "console/screen_model.h"
+#include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_colours.h"
 #include "console/terminal/terminal_output.h"
 #include "console/terminal/terminal_screen.h"

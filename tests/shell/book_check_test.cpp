@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 
 namespace {

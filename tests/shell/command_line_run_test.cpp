@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/headless/headless_backend.h"
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
