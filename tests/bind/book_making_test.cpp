@@ -18,7 +18,7 @@
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
 #include "shell/program.h"
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
