@@ -1,6 +1,7 @@
 #include "console/headless_backend.h"
 
 #include "console/backend.h"
+#include "console/presenting.h"
 #include "console/screen_model.h"
 
 namespace console::headless {
@@ -96,6 +97,7 @@ void Start() {
   printer.clock = &backend.now;
   breakRequested = 0;
   ResetScreenModel();
+  ForgetLastPresent();
   InstallBackend(&backend);
   InstallSoundOutput(&sound);
   InstallPrinterOutput(&printer);

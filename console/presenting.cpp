@@ -25,6 +25,11 @@ void PresentScreen() {
   lastPresented = screen;
 }
 
+void ForgetLastPresent() {
+  lastPresentMicros = 0;
+  lastPresented = ScreenModel{};
+}
+
 void PresentIfStale() {
   if (Backend().NowMicros() - lastPresentMicros > StalePresentMicros && ChangedSincePresent()) PresentScreen();
 }

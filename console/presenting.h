@@ -11,4 +11,8 @@ void PresentIfStale();
 
 constexpr long long StalePresentMicros = 20000;
 
+// Starts over as before the first push, with a clock that starts again (the headless
+// console's, at each start).
+void ForgetLastPresent();
+
 }  // namespace console

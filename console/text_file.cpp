@@ -136,10 +136,10 @@ struct TextCarry {
       length = keep;
       return;
     }
-    int kept = length + count > keep ? keep - count : length;
-    std::memmove(bytes, bytes + length - kept, static_cast<size_t>(kept));
-    std::memcpy(bytes + kept, more, static_cast<size_t>(count));
-    length = kept + count;
+    int held = length + count > keep ? keep - count : length;
+    std::memmove(bytes, bytes + length - held, static_cast<size_t>(held));
+    std::memcpy(bytes + held, more, static_cast<size_t>(count));
+    length = held + count;
   }
 };
 
@@ -196,10 +196,46 @@ TextPlace PlaceOf(const TextFile& file) {
   return {file.bufferStart + file.bufferPos, file.pendingLineFeedSkip};
 }
 
+namespace {
+
+// The unread bytes of one block as they were read, at their offsets in the buffer.
+struct KeptBytes {
+  const TextFile* file = nullptr;  // none kept
+  long long bufferStart = 0;
+  int from = 0;
+  int fill = 0;
+  bool atEnd = false;
+  Byte bytes[TextFileBufferSize];
+};
+KeptBytes kept;
+
+}  // namespace
+
+void KeepUnreadBytes(TextFile& file) {
+  kept.file = &file;
+  kept.bufferStart = file.bufferStart;
+  kept.from = file.bufferPos;
+  kept.fill = file.bufferFill;
+  kept.atEnd = file.atEnd;
+  std::memcpy(kept.bytes + kept.from, file.buffer + kept.from, static_cast<size_t>(kept.fill - kept.from));
+}
+
 void ReturnToPlace(TextFile& file, const TextPlace& place) {
   file.pendingLineFeedSkip = place.lineFeedToSkip;
   if (place.offset >= file.bufferStart && place.offset <= file.bufferStart + file.bufferFill) {
     file.bufferPos = static_cast<int>(place.offset - file.bufferStart);
+    return;
+  }
+  if (kept.file == &file && place.offset >= kept.bufferStart + kept.from && place.offset <= kept.bufferStart + kept.fill) {
+    // The block comes back as it was read, and reading goes on after it.
+    int from = static_cast<int>(place.offset - kept.bufferStart);
+    std::memcpy(file.buffer + from, kept.bytes + from, static_cast<size_t>(kept.fill - from));
+    file.bufferStart = kept.bufferStart;
+    file.bufferFill = kept.fill;
+    file.bufferPos = from;
+    file.atEnd = kept.atEnd;
+    if (!kept.atEnd && lseek(file.descriptor, kept.bufferStart + kept.fill, SEEK_SET) < 0)
+      FailAndExit("cannot read", file.name.view(), errno);
     return;
   }
   if (lseek(file.descriptor, place.offset, SEEK_SET) < 0) FailAndExit("cannot read", file.name.view(), errno);
@@ -212,6 +248,7 @@ void ReturnToPlace(TextFile& file, const TextPlace& place) {
 bool AtEndOfFile(TextFile& file) { return !HaveData(file); }
 
 void CloseTextFile(TextFile& file) {
+  if (kept.file == &file) kept.file = nullptr;
   if (file.descriptor >= 0) close(file.descriptor);
   file.descriptor = -1;
   file.atEnd = true;

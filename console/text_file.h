@@ -47,6 +47,11 @@ struct TextPlace {
   bool lineFeedToSkip = false;  // a CR right before offset ended the line before
 };
 TextPlace PlaceOf(const TextFile& file);
+// Keeps a copy of the bytes of the block now read that are still to be read, so that a
+// later ReturnToPlace to a place among them reads them as they were read, even when the
+// file has changed since: as a reader that had gone on from here would have found them.
+// One block is kept at a time.
+void KeepUnreadBytes(TextFile& file);
 // Reads on from a place taken in the file since it was last opened. A file that has
 // shrunk meanwhile simply ends sooner.
 void ReturnToPlace(TextFile& file, const TextPlace& place);

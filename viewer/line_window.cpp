@@ -99,6 +99,8 @@ void PageForwardUntil(std::string_view text) {
       return;
     }
   }
+  // A reader that made the moves one by one would go on with the bytes already read.
+  console::KeepUnreadBytes(chapterFile);
   console::TextPlace move = console::PlaceOf(chapterFile);
   console::TextPlace movePassed;
   long long movesPassed = 0;
