@@ -89,6 +89,17 @@ void ReaderRun::Start(const std::string& bookFolder) {
   session.Start({"sh", folder() + "/run.sh"}, settings);
 }
 
+int ReaderRun::FolioPid() {
+  const std::string shell = session.Format("#{pane_pid}");
+  int pid = -1;
+  TmuxSession::WaitUntil([&] {
+    std::string children = FileBytes("/proc/" + shell + "/task/" + shell + "/children");
+    pid = children.empty() ? -1 : std::atoi(children.c_str());
+    return pid > 0;
+  });
+  return pid;
+}
+
 std::vector<std::string> ReaderRun::Screen() {
   std::vector<std::string> rows = session.Rows();
   rows.resize(25);

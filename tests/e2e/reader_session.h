@@ -57,6 +57,8 @@ class ReaderRun {
   void Start(const std::string& bookFolder);
 
   std::string PrinterFile() const { return folder() + "/printer.out"; }
+  // The process id of folio, the child of the pane's shell, once it runs; -1 if it does not.
+  int FolioPid();
   std::string Errors() const { return FileBytes(folder() + "/errors"); }
 
   // The 25 rows of the screen, trailing blanks cut.
