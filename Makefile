@@ -10,19 +10,31 @@ DESTDIR    ?=
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-sanitize bench fuzz install uninstall clean
+CONFIGURE   = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+.PHONY: all deps deps-run programs build run test test-sanitize bench fuzz install uninstall clean
 
 all: build
 
+# What building and running the programs need, and what the tests, fuzzers and
+# benchmarks need as well.
+deps-run:
+	@bash scripts/install-deps run
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps test
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_ARGS)
+# The programs alone: no test packages needed, no tests built.
+programs: deps-run
+	$(CONFIGURE) -DFOLIO_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd book && ../$(BUILD)/folio
+# The programs and the tests.
+build: deps
+	$(CONFIGURE) -DFOLIO_TESTS=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: programs
+	$(BUILD)/folio book
 
 # Every test in the normal build, a short run of each fuzzer, and the headless tests
 # again under ASan and UBSan.
@@ -47,11 +59,12 @@ fuzz: deps
 	cmake --build $(FUZZ) -j $(JOBS)
 	cmake --build $(FUZZ) --target run-fuzzers
 
-install: build
+install: programs
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 uninstall:
-	rm -f $(DESTDIR)$(PREFIX)/bin/folio $(DESTDIR)$(PREFIX)/share/man/man1/folio.1
+	rm -f $(DESTDIR)$(PREFIX)/bin/folio $(DESTDIR)$(PREFIX)/bin/folio-bind \
+	      $(DESTDIR)$(PREFIX)/share/man/man1/folio.1 $(DESTDIR)$(PREFIX)/share/man/man1/folio-bind.1
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(BENCH) $(FUZZ)

@@ -1,3 +1,3 @@
 #include "shell/program.h"
 
-int main() { shell::Main(); }
+int main(int count, char** arguments) { shell::Main(count, arguments); }

@@ -19,20 +19,20 @@ for _ in $(seq 9 27); do printf '\r\n' >> "$work/book.cfg"; done
 printf 'long.txt\r\n' >> "$work/book.cfg"
 
 tmux -S "$socket" new-session -d -x 80 -y 25 -c "$work" "env FOLIO_PRINTER=$work/printed.txt ${FOLIO_MEMORY_ENV:-} $folio"
-pid=""
-for _ in $(seq 100); do pid=$(pgrep -f "^$folio" | head -1 || true); [ -n "$pid" ] && break; sleep 0.05; done
+# env hands its process over to the reader, so the pane's process is the reader itself.
+pid=$(tmux -S "$socket" display-message -p '#{pane_pid}')
 wait_for() {  # waits until the pane shows the text, at most 60 s
   for _ in $(seq 1200); do tmux -S "$socket" capture-pane -p | grep -qF "$1" && return 0; sleep 0.05; done
   echo "timed out waiting for: $1" >&2; exit 1
 }
 wait_for "QUIT"
-start=$(date +%s.%N)
+start=$(date +%s%N)
 tmux -S "$socket" send-keys Enter
 wait_for "Use arrows"
 tmux -S "$socket" send-keys End
 last=$(printf '%09d' "$lines")
 wait_for "$last"
-end_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+end_nanoseconds=$(($(date +%s%N) - start))
 for _ in $(seq 20); do tmux -S "$socket" send-keys PPage; done
 sleep 2
 tmux -S "$socket" send-keys Home
@@ -47,4 +47,4 @@ tmux -S "$socket" send-keys Escape
 sleep 0.5
 tmux -S "$socket" send-keys Escape
 printf 'reader_memory: chapter %d MB, %d lines; open and End in %.2f s; peak resident %.1f MB (aim under 6 MB)\n' \
-  "$size" "$lines" "$end_seconds" "$(echo "$peak / 1024" | bc -l)"
+  "$size" "$lines" "$(awk -v n="$end_nanoseconds" 'BEGIN { print n / 1e9 }')" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"

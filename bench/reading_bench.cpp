@@ -15,7 +15,7 @@
 
 #include "bench/bench_support.h"
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/text_file.h"
 #include "toolkit/program_state.h"
 #include "viewer/chapter_start.h"

@@ -41,11 +41,14 @@ class SoundOutput {
 
 // The printer output: one job per print command, filled with the bytes of each printed
 // line (CR LF included) and handed over at its end. Each step returns false when the
-// printer failed, with the reason in fault; the caller then calls AbandonJob.
+// printer failed, with the reason in fault; the caller then calls AbandonJob. A step
+// that waits for the printer gives up when a break is requested.
 class PrinterOutput {
  public:
   virtual ~PrinterOutput() = default;
-  virtual bool StartJob(PrinterFault& fault) = 0;
+  // source is the file the job is read from: a printer that is that very file refuses
+  // the job, which would otherwise grow the file as it is read.
+  virtual bool StartJob(const TextFile& source, PrinterFault& fault) = 0;
   virtual bool Write(std::string_view bytes, PrinterFault& fault) = 0;
   virtual bool FinishJob(PrinterFault& fault) = 0;
   // Throws away what was started of the job after a failed step.

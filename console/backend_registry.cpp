@@ -5,16 +5,11 @@
 #include <cstdlib>
 
 #include "console/backend.h"
+#include "console/monotonic_clock.h"
 
 namespace console {
 
 namespace {
-
-long long MonotonicMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 class NullBackend final : public ConsoleBackend {
  public:
@@ -40,7 +35,7 @@ class NullSound final : public SoundOutput {
 
 class NullPrinter final : public PrinterOutput {
  public:
-  bool StartJob(PrinterFault&) override { return true; }
+  bool StartJob(const TextFile&, PrinterFault&) override { return true; }
   bool Write(std::string_view, PrinterFault&) override { return true; }
   bool FinishJob(PrinterFault&) override { return true; }
   void AbandonJob() override {}

@@ -1,12 +1,11 @@
 #pragma once
 // The console services every other part of the reader relies on: the 80 x 25 colour
-// text screen with one active window, the keyboard, the speaker, the printer, text
-// files and the ways out of the program. Coordinates are 1-based; cursor positions
+// text screen with one active window, the keyboard, the speaker, the printer and the
+// ways out of the program (text files are in text_file.h). Coordinates are 1-based; cursor positions
 // are relative to the active window.
 #include <string_view>
 
 #include "console/short_text.h"
-#include "console/text_file.h"
 
 namespace console {
 
@@ -54,13 +53,16 @@ void ToneOn(int hertz);
 void ToneOff();
 
 // Printer: one job per print command. StartPrinting begins it on the destination
-// settled at start-up, WriteLine adds a line ended with CR LF, and FinishPrinting hands
-// the job over. A failure at any step is kept (later lines are dropped) and given by
-// FinishPrinting, which then returns false with the reason in plain words.
-using PrinterFault = ShortText<120>;
+// settled at start-up, for the lines of source (a printer that is source itself refuses
+// the job), WriteLine adds a line ended with CR LF, and FinishPrinting hands the job
+// over. A failure at any step is kept (later lines are dropped) and given by
+// FinishPrinting, which then returns false with the reason in plain words. A break
+// requested while the printer is waited for ends the program at once.
+using PrinterFault = ShortText<160>;
+struct TextFile;
 struct PrinterPort {};
 extern PrinterPort Printer;
-void StartPrinting();
+void StartPrinting(const TextFile& source);
 void WriteLine(PrinterPort& printer, std::string_view text);
 template <int C>
 void WriteLine(PrinterPort& printer, const ShortText<C>& text) { WriteLine(printer, text.view()); }

@@ -1,15 +1,17 @@
 // Making the real console ready: the break signals, the terminal, the sound output and
 // the printer, and a last guard that gives the terminal back on an unexpected failure.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "console/printer_outputs.h"
-#include "console/sound_outputs.h"
-#include "console/terminal_backend.h"
-#include "console/terminal_signals.h"
+#include "console/printer/printer_outputs.h"
+#include "console/sound/sound_outputs.h"
+#include "console/terminal/terminal_backend.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace console {
 
@@ -34,6 +36,11 @@ void RestoreAtExit() { Backend().Restore(); }
 
 void StartConsole() {
   InstallTerminalSignals();
+  // A printer pipe whose reader has gone, or a file that reaches the file-size limit,
+  // makes the write fail with its error (EPIPE, EFBIG), which is reported like any other
+  // failure of that output, instead of ending the reader with a signal.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   std::set_terminate(RestoreAndAbort);
   std::atexit(RestoreAtExit);
   InstallSoundOutput(OpenSoundOutput(std::getenv("FOLIO_SOUND")));

@@ -49,16 +49,32 @@ bool FindEntryIgnoringCase(const char* folder, char* part, size_t length) {
 
 }  // namespace
 
+NameRefusal RefusalOf(std::string_view name) {
+  if (name.empty()) return NameRefusal::Empty;
+  if (name.find('\0') != std::string_view::npos) return NameRefusal::NulByte;
+  if (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':')) return NameRefusal::Absolute;
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return NameRefusal::ParentPart;
+    start = end + 1;
+  }
+  return NameRefusal::None;
+}
+
 int ResolveBookPath(std::string_view name, char* path) {
   if (name.empty()) return ENOENT;
   if (name.size() >= BookPathCapacity) return ENAMETOOLONG;
-  size_t length = 0;
-  for (char c : name) {
-    if (c == '\0') return ENOENT;
-    path[length++] = c == '\\' ? '/' : c;
+  switch (RefusalOf(name)) {
+    case NameRefusal::None: break;
+    case NameRefusal::Empty:
+    case NameRefusal::NulByte: return ENOENT;
+    case NameRefusal::Absolute:
+    case NameRefusal::ParentPart: return EACCES;
   }
+  size_t length = 0;
+  for (char c : name) path[length++] = c == '\\' ? '/' : c;
   path[length] = '\0';
-  if (path[0] == '/' || (length >= 2 && path[1] == ':')) return EACCES;
 
   // Check each part; a part that is missing as written is looked for in other cases.
   size_t start = 0;
@@ -66,7 +82,6 @@ int ResolveBookPath(std::string_view name, char* path) {
     char* slash = static_cast<char*>(std::memchr(path + start, '/', length - start));
     size_t end = slash ? static_cast<size_t>(slash - path) : length;
     size_t partLength = end - start;
-    if (partLength == 2 && path[start] == '.' && path[start + 1] == '.') return EACCES;
     if (partLength > 0) {
       char saved = path[end];
       path[end] = '\0';

@@ -8,6 +8,11 @@ namespace console {
 
 constexpr int BookPathCapacity = 1024;
 
+// Why a name is never opened, whatever files there are: it is empty, holds a NUL byte,
+// is absolute (or has a drive letter) or has a ".." part. None: the name may be opened.
+enum class NameRefusal { None, Empty, NulByte, Absolute, ParentPart };
+NameRefusal RefusalOf(std::string_view name);
+
 // Writes the path to open into path (NUL-terminated) and returns 0, or an error number.
 int ResolveBookPath(std::string_view name, char* path);
 

@@ -2,11 +2,14 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "console/screen_model.h"
 
 namespace console {
 
 namespace {
+
+using namespace keys;
 
 constexpr int LineInputLimit = 126;
 Byte previousLine[LineInputLimit];  // the line typed before, for Ctrl-D and Ctrl-F
@@ -43,8 +46,8 @@ int ReadLineInput(Byte* text, int capacity) {
   while (true) {
     Byte key = ReadKey();
     switch (key) {
-      case 13: {  // Enter
-        WriteChar(13);
+      case Enter: {
+        WriteChar(Enter);
         WriteChar(10);
         std::memcpy(previousLine, line, static_cast<size_t>(length));
         previousLength = length;
@@ -52,18 +55,18 @@ int ReadLineInput(Byte* text, int capacity) {
         std::memcpy(text, line, static_cast<size_t>(kept));
         return kept;
       }
-      case 8:   // Backspace
-      case 19:  // Ctrl-S
+      case Backspace:
+      case CtrlS:
         EraseLastCharacter(length);
         break;
-      case 27:  // Esc
-      case 1:   // Ctrl-A
+      case Escape:
+      case CtrlA:
         while (length > 0) EraseLastCharacter(length);
         break;
-      case 4:  // Ctrl-D: one more character of the line typed before
+      case CtrlD:  // one more character of the line typed before
         if (length < previousLength) TypeCharacter(line, length, previousLine[length]);
         break;
-      case 6:  // Ctrl-F: the rest of the line typed before
+      case CtrlF:  // the rest of the line typed before
         while (length < previousLength) TypeCharacter(line, length, previousLine[length]);
         break;
       default:

@@ -2,6 +2,7 @@
 // failure kept until FinishPrinting reports it.
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/presenting.h"
 
 namespace console {
 
@@ -12,17 +13,23 @@ namespace {
 bool jobFailed = false;
 PrinterFault jobFault;
 
+// A step that failed because a break was requested while the printer was waited for
+// ends the program like every other break.
 void Abandon() {
   jobFailed = true;
   PrinterDevice().AbandonJob();
+  CheckBreak();
 }
 
 }  // namespace
 
-void StartPrinting() {
+// The screen is pushed before the printer is first waited for, so the page cleared for
+// printing is what shows while the chapter goes out.
+void StartPrinting(const TextFile& source) {
   CheckBreak();
+  PresentScreen();
   jobFailed = false;
-  if (!PrinterDevice().StartJob(jobFault)) Abandon();
+  if (!PrinterDevice().StartJob(source, jobFault)) Abandon();
 }
 
 void WriteLine(PrinterPort&, std::string_view text) {

@@ -4,16 +4,22 @@
 
 #include "console/backend.h"
 #include "console/console.h"
+#include "console/exit_steps.h"
 #include "console/presenting.h"
 
 namespace console {
 
 volatile int breakRequested = 0;
 
+// The terminal is given back before the sound output is closed: writing the sound out
+// may wait for its reader, and what it reports goes to standard error. A break requested
+// meanwhile still ends the program as a break.
 void ExitProgram(int status) {
   PresentScreen();
-  Sound().Close();
   Backend().Restore();
+  Sound().Close();
+  CheckBreak();
+  WriteExitNote();
   EndProcess(status);
 }
 
@@ -21,12 +27,15 @@ void FailAndExit(std::string_view what, std::string_view name, int errorNumber) 
   Backend().Restore();
   std::fprintf(stderr, "folio: %.*s %.*s: %s\n", static_cast<int>(what.size()), what.data(),
                static_cast<int>(name.size()), name.data(), std::strerror(errorNumber));
+  WriteExitNote();
   EndProcess(errorNumber > 0 && errorNumber < 255 ? errorNumber : 1);
 }
 
 void CheckBreak() {
   if (!breakRequested) return;
   Backend().Restore();
+  RunBreakStep();
+  WriteExitNote();
   EndProcess(255);
 }
 

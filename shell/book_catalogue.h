@@ -1,13 +1,17 @@
 #pragma once
 // The book as book.cfg describes it: five title lines, the chapter titles with the QUIT
 // entry, the chapter file names and the widths the title screen is laid out by. Filled
-// once at start-up and read-only afterwards.
+// once at start-up from book.cfg (book_config.h) and read-only afterwards.
 #include <cstdint>
+#include <string_view>
 
 #include "console/short_text.h"
 #include "toolkit/menu_selector.h"
 
 namespace shell {
+
+// The configuration file, recognised by this exact name alone.
+constexpr std::string_view ConfigFileName = "book.cfg";
 
 constexpr int TitleLineCount = 5;
 constexpr int MaxChapters = 20;
@@ -28,12 +32,6 @@ extern FileName fileNames[MaxChapters + 1];                 // 1..20: the file o
 extern bool centreTitles;                                   // menu entries centred, else left
 extern int16_t fileIndex;                                   // the fileNames entry opened next
 
-// Opens book.cfg (ending the program when it cannot) and fills the catalogue from it.
-void ReadBookConfig();
-// Appends the QUIT entry and brings every entry to chapterTitleWidth + 2 characters.
-void FinishChapterList();
-// Fills entry k with blanks to chapterTitleWidth + 2 characters, left-aligned or centred.
-void PadChapterTitle(int k);
 // Empties the catalogue and sets fileIndex to 1.
 void ClearBookCatalogue();
 

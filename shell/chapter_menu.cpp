@@ -3,15 +3,16 @@
 #include "console/console.h"
 #include "shell/book_catalogue.h"
 #include "shell/open_book_file.h"
-#include "shell/program.h"
+#include "shell/quit_program.h"
 #include "toolkit/colour_scheme.h"
+#include "toolkit/double_frame.h"
 #include "toolkit/menu_selector.h"
 #include "toolkit/program_state.h"
 #include "toolkit/shadow_box.h"
 
 namespace shell {
 
-int menuTopRow = 3;
+int menuTopRow;
 
 namespace {
 
@@ -22,22 +23,8 @@ constexpr int FrameBottom = 24;
 constexpr int TitleBoxTop = 3;
 constexpr int TitleBoxHeight = 7;
 
-void DrawFrameRow(int row, console::Byte left, console::Byte right) {
-  console::MoveCursor(FrameLeft, row);
-  console::WriteChar(left);
-  for (int column = FrameLeft + 1; column < FrameRight; ++column) console::WriteChar(205);
-  console::WriteChar(right);
-}
-
 void DrawInstructionBox() {
-  DrawFrameRow(FrameTop, 201, 187);
-  for (int row = FrameTop + 1; row < FrameBottom; ++row) {
-    console::MoveCursor(FrameLeft, row);
-    console::WriteChar(186);
-    console::MoveCursor(FrameRight, row);
-    console::WriteChar(186);
-  }
-  DrawFrameRow(FrameBottom, 200, 188);
+  toolkit::DrawDoubleFrame(FrameLeft, FrameTop, FrameRight, FrameBottom);
   console::MoveCursor(5, 22);
   console::WriteText("Use arrow keys to select chapter,");
   console::MoveCursor(5, 23);
@@ -64,7 +51,7 @@ void ShowChapterMenu() {
   if (toolkit::menuChoice == chapterCount) QuitProgram();
   fileIndex = toolkit::menuChoice;
   OpenBookFile();
-  EnsureChapterFileClosed();
+  toolkit::EnsureChapterFileClosed();
 }
 
 }  // namespace shell

@@ -2,7 +2,8 @@
 
 #include "console/console.h"
 #include "shell/book_catalogue.h"
-#include "shell/program.h"
+#include "shell/quit_program.h"
+#include "shell/reading_positions.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "viewer/line_window.h"
@@ -48,16 +49,13 @@ void OpenBookFile() {
   if (console::OpenTextFile(toolkit::chapterFile, name.view()) == 0) {
     if (isConfig) return;
     viewer::showWhileLoading = true;
+    BeginChapterVisit(name);
     viewer::ViewChapter();
+    EndChapterVisit();
     return;
   }
   if (isConfig) ReportMissingConfig();
   ReportUnreadableChapter(name);
-}
-
-void EnsureChapterFileClosed() {
-  if (console::OpenTextFile(toolkit::chapterFile, toolkit::chapterFile.name.view()) == 0)
-    console::CloseTextFile(toolkit::chapterFile);
 }
 
 }  // namespace shell

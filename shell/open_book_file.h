@@ -1,19 +1,11 @@
 #pragma once
 // Opening a file of the book as chapterFile, the one place where the program handles a
 // failure to open a file itself.
-#include <string_view>
-
 namespace shell {
-
-// The configuration file, recognised by this exact name alone.
-constexpr std::string_view ConfigFileName = "book.cfg";
 
 // Opens fileNames entry fileIndex. book.cfg: returns at once with the file at its first
 // line, or reports it missing and ends the program. A chapter: shows it until the reader
 // leaves it, or reports it unreadable and waits for a key.
 void OpenBookFile();
-// Makes sure chapterFile is closed, silently: reopens it under the name last given to it,
-// ignoring a failure, and closes it if that succeeded.
-void EnsureChapterFileClosed();
 
 }  // namespace shell

@@ -1,17 +1,64 @@
 #include "shell/program.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "console/console.h"
+#include "console/folders.h"
+#include "console/standard_streams.h"
 #include "shell/book_catalogue.h"
+#include "shell/book_check.h"
+#include "shell/book_config.h"
 #include "shell/chapter_menu.h"
+#include "shell/command_line.h"
+#include "shell/reading_positions.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/viewer_state.h"
 
 namespace shell {
 
-void Main() {
+namespace {
+
+[[noreturn]] void RefuseFolder(const char* folder, int errorNumber) {
+  char message[ProblemCapacity + 64];
+  std::snprintf(message, sizeof message, "folio: cannot open the book folder '%.200s': %s\n", folder,
+                std::strerror(errorNumber));
+  console::WriteStandardError(message);
+  console::ExitProgram(errorNumber);
+}
+
+}  // namespace
+
+void Main(int count, const char* const* arguments) {
+  FollowCommandLine(ReadCommandLine(count, arguments, std::getenv("FOLIO_RESUME")));
   console::StartConsole();
   RunReader();
+}
+
+void FollowCommandLine(const CommandLine& line) {
+  switch (line.action) {
+    case StartAction::ShowHelp:
+      console::WriteStandardOutput(UsageText());
+      console::ExitProgram(0);
+    case StartAction::ShowVersion:
+      console::WriteStandardOutput(VersionText());
+      console::ExitProgram(0);
+    case StartAction::Refuse:
+      console::WriteStandardError("folio: ");
+      console::WriteStandardError(line.problem);
+      console::WriteStandardError("\n");
+      console::WriteStandardError(TryHelpLine);
+      console::ExitProgram(2);
+    case StartAction::Read:
+    case StartAction::Check:
+      break;
+  }
+  if (line.folder != nullptr)
+    if (int failed = console::EnterFolder(line.folder)) RefuseFolder(line.folder, failed);
+  if (line.action == StartAction::Check) console::ExitProgram(CheckBook());
+  resumeReading = line.resume;
 }
 
 void RunReader() {
@@ -20,6 +67,7 @@ void RunReader() {
   SetShellStartValues();
   ReadBookConfig();
   FinishChapterList();
+  StartResuming();
   // After the configuration, so that a "no sound" line silences it; nothing is drawn yet.
   toolkit::RisingSweep();
   while (true) {

@@ -2,15 +2,19 @@
 // Start-up, the main loop and the one orderly way out.
 namespace shell {
 
-// The program's entry: makes the real console ready, then RunReader; never returns.
-[[noreturn]] void Main();
+struct CommandLine;
+
+// The program's entry: follows the command line, makes the real console ready, then
+// RunReader; never returns.
+[[noreturn]] void Main(int count, const char* const* arguments);
+// Does what the command line asks that needs no screen (the help, the version, a
+// refusal, the book check), ending the program there, and otherwise enters the book's
+// folder and takes the settings for RunReader. Nothing here touches the terminal.
+void FollowCommandLine(const CommandLine& line);
 // Everything after the console is ready: the start values, book.cfg, the rising sweep
 // and the main loop. Tests call it on the headless console.
 [[noreturn]] void RunReader();
 // Gives the shell's own state its start values: an empty catalogue, fileIndex 1.
 void SetShellStartValues();
-// Closes the chapter file, plays the falling sweep, clears the screen to white on black
-// and ends with status 0.
-[[noreturn]] void QuitProgram();
 
 }  // namespace shell

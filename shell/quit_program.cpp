@@ -1,12 +1,13 @@
+#include "shell/quit_program.h"
+
 #include "console/console.h"
-#include "shell/open_book_file.h"
-#include "shell/program.h"
+#include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
 
 namespace shell {
 
 void QuitProgram() {
-  EnsureChapterFileClosed();
+  toolkit::EnsureChapterFileClosed();
   toolkit::FallingSweep();
   console::SetWindow(1, 1, console::ScreenColumns, console::ScreenRows);
   console::SetTextColour(15);

@@ -4,11 +4,17 @@
 
 namespace toolkit {
 
-int16_t textFore = 15;
-int16_t textBack = 1;
-int16_t statusFore = 0;
-int16_t statusBack = 11;
-int16_t frameFore = 10;
+int16_t textFore;
+int16_t textBack;
+int16_t statusFore;
+int16_t statusBack;
+int16_t frameFore;
+
+int16_t WrapColour(int16_t colour) {
+  if (colour > 15) return 0;
+  if (colour < 0) return 15;
+  return colour;
+}
 
 void UseTextColours() {
   console::SetTextColour(textFore);

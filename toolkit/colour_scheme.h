@@ -11,6 +11,9 @@ extern int16_t statusFore;  // status line, boxes and menu entries
 extern int16_t statusBack;  // their background
 extern int16_t frameFore;   // box frames
 
+// A colour stepped past either end of the palette comes round at the other end.
+int16_t WrapColour(int16_t colour);
+
 // textFore on textBack, and the whole screen as the window.
 void UseTextColours();
 // statusFore on statusBack; the window is unchanged.

@@ -1,6 +1,7 @@
 #include "toolkit/menu_selector.h"
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "toolkit/shadow_box.h"
@@ -10,11 +11,8 @@ namespace toolkit {
 
 namespace {
 
-constexpr console::Byte Enter = 13;
-constexpr console::Byte Escape = 27;
-constexpr console::Byte ExtendedKey = 0;
-constexpr console::Byte UpScan = 72;
-constexpr console::Byte DownScan = 80;
+using namespace console::keys;
+
 constexpr console::Byte MarkerCell = 0;
 
 }  // namespace
@@ -32,8 +30,8 @@ void RunMenu(int x, int y, int w, int n, const MenuEntry* entries) {
     if (lastKey == ExtendedKey) {
       // The scan code goes through UpperCase as well, so 104 and 112 act as Up and Down.
       lastKey = console::UpperCase(console::ReadKey());
-      if (lastKey == UpScan) --menuChoice;
-      if (lastKey == DownScan) ++menuChoice;
+      if (lastKey == ScanUp) --menuChoice;
+      if (lastKey == ScanDown) ++menuChoice;
       if (menuChoice > n) menuChoice = 1;
       if (menuChoice < 1) menuChoice = static_cast<int16_t>(n);
     }

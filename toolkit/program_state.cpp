@@ -5,15 +5,19 @@
 
 namespace toolkit {
 
-console::Byte lastKey = NoKey;
-bool soundOn = true;
-int16_t menuChoice = 1;
+console::Byte lastKey;
+bool soundOn;
+int16_t menuChoice;
 console::ShortText<70> workLine;
 console::TextFile chapterFile;
 
 void RewindChapterFile() {
   int error = console::OpenTextFile(chapterFile, chapterFile.name.view());
   if (error != 0) console::FailAndExit("cannot read", chapterFile.name.view(), error);
+}
+
+void EnsureChapterFileClosed() {
+  if (console::OpenTextFile(chapterFile, chapterFile.name.view()) == 0) console::CloseTextFile(chapterFile);
 }
 
 void DiscardWaitingKeys() {

@@ -26,6 +26,9 @@ extern console::TextFile chapterFile;
 // Starts chapterFile over at its first line. A file that was open moments ago and cannot
 // be opened again is a failed read: the program ends with the error report.
 void RewindChapterFile();
+// Makes sure chapterFile is closed, silently: reopens it under the name last given to it,
+// ignoring a failure, and closes it if that succeeded.
+void EnsureChapterFileClosed();
 
 // Throws away every key waiting: while KeyWaiting, lastKey = ReadKey.
 void DiscardWaitingKeys();

@@ -2,17 +2,12 @@
 
 #include "console/console.h"
 #include "toolkit/colour_scheme.h"
+#include "toolkit/double_frame.h"
 
 namespace toolkit {
 
 namespace {
 
-constexpr console::Byte TopLeft = 201;
-constexpr console::Byte Horizontal = 205;
-constexpr console::Byte TopRight = 187;
-constexpr console::Byte Vertical = 186;
-constexpr console::Byte BottomLeft = 200;
-constexpr console::Byte BottomRight = 188;
 constexpr console::Byte FullBlock = 219;
 
 void WriteRepeated(console::Byte c, int count) {
@@ -29,20 +24,7 @@ void DrawShadowBox(int x, int y, int w, int h) {
   console::ClearWindow();
   console::SetWindow(1, 1, console::ScreenColumns, console::ScreenRows);
 
-  console::MoveCursor(x, y);
-  console::WriteChar(TopLeft);
-  WriteRepeated(Horizontal, w + 2);
-  console::WriteChar(TopRight);
-  for (int k = 1; k <= h; ++k) {
-    console::MoveCursor(x, y + k);
-    console::WriteChar(Vertical);
-    console::MoveCursor(x + w + 3, y + k);
-    console::WriteChar(Vertical);
-  }
-  console::MoveCursor(x, y + h + 1);
-  console::WriteChar(BottomLeft);
-  WriteRepeated(Horizontal, w + 2);
-  console::WriteChar(BottomRight);
+  DrawDoubleFrame(x, y, x + w + 3, y + h + 1);
 
   // A full block in colour 0 covers its whole cell: the shadow is black on any background.
   console::SetTextColour(0);

@@ -9,7 +9,7 @@
 
 namespace viewer {
 
-int16_t scrollDelay = 0;
+int16_t scrollDelay;
 
 namespace {
 

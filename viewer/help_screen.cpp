@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 #include "toolkit/colour_scheme.h"
+#include "toolkit/double_frame.h"
+#include "toolkit/screen_areas.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/status_line.h"
@@ -42,13 +44,6 @@ constexpr std::string_view HelpRows[22] = {
     "                                                Press any key to continue",
 };
 
-// One row of the frame from the cursor: a corner, 78 double lines, a corner.
-void WriteFrameRow(console::Byte left, console::Byte right) {
-  console::WriteChar(left);
-  for (int k = 0; k < 78; ++k) console::WriteChar(205);
-  console::WriteChar(right);
-}
-
 }  // namespace
 
 void DrawHelpFrame() {
@@ -56,20 +51,12 @@ void DrawHelpFrame() {
   console::SetTextColour(White);
   console::SetBackground(Blue);
   console::ClearWindow();
-  WriteFrameRow(201, 187);
-  for (int row = 2; row <= 23; ++row) {
-    console::MoveCursor(1, row);
-    console::WriteChar(186);
-    console::MoveCursor(80, row);
-    console::WriteChar(186);
-  }
   // The window still reaches row 25, so the last corner does not scroll the screen.
-  console::MoveCursor(1, 24);
-  WriteFrameRow(200, 188);
-  console::SetWindow(1, 25, 80, 25);
+  toolkit::DrawDoubleFrame(1, 1, console::ScreenColumns, toolkit::PageRows);
+  console::SetWindow(1, toolkit::StatusRow, console::ScreenColumns, toolkit::StatusRow);
   console::SetBackground(Black);
   console::ClearWindow();
-  console::SetWindow(2, 2, 79, 23);
+  console::SetWindow(2, 2, console::ScreenColumns - 1, toolkit::PageRows - 1);
   console::SetBackground(Blue);
 }
 
@@ -87,9 +74,7 @@ void ShowHelp() {
 
   console::ClearWindow();
   toolkit::RisingSweep();
-  console::SetTextColour(toolkit::textFore);
-  console::SetBackground(toolkit::textBack);
-  console::SetWindow(1, 1, 80, 24);
+  toolkit::UsePageWindow();
   ShowStatusLine();
   console::ClearWindow();
 }

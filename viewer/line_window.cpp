@@ -9,13 +9,13 @@
 namespace viewer {
 
 ChapterLine lines[WindowSlots + 1];
-int current = 0;
-int lastLine = 0;
-long long fileLineMark = 0;
-int backShift = 0;
-bool moreBefore = false;
-bool moreAfter = false;
-bool showWhileLoading = false;
+int current;
+int lastLine;
+long long fileLineMark;
+int backShift;
+bool moreBefore;
+bool moreAfter;
+bool showWhileLoading;
 
 namespace {
 

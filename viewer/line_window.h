@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/short_text.h"
+#include "toolkit/screen_areas.h"
 
 namespace viewer {
 
@@ -14,7 +15,7 @@ constexpr int WindowSlots = 400;
 constexpr int EndUnknown = 30000;  // lastLine while the chapter's end is not in the window
 
 // The reading page and the window edges that the page keeps between.
-constexpr int PageRows = 24;                // rows of the page: the lines it shows
+using toolkit::PageRows;                    // rows of the page: the lines it shows
 constexpr int PageStep = 23;                // lines a Page key moves
 constexpr int HighestSlotBeforeMove = 375;  // with current above it the window moves on
 constexpr int LowestSlotBeforeMove = 25;    // with current below it the window moves back

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
+#include "toolkit/screen_areas.h"
 #include "toolkit/shadow_box.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/line_window.h"
@@ -31,9 +32,7 @@ void RestoreWindowPlace() {
 }
 
 void ClearPage() {
-  console::SetTextColour(toolkit::textFore);
-  console::SetBackground(toolkit::textBack);
-  console::SetWindow(1, 1, console::ScreenColumns, PageRows);
+  toolkit::UsePageWindow();
   console::ClearWindow();
 }
 
@@ -68,7 +67,7 @@ void ReportPrinterFailure(const console::PrinterFault& reason) {
 }
 
 void SendChapter() {
-  console::StartPrinting();
+  console::StartPrinting(chapterFile);
   toolkit::RewindChapterFile();
   while (!console::AtEndOfFile(chapterFile)) {
     console::ReadTextLine(chapterFile, toolkit::workLine);
@@ -92,10 +91,7 @@ void PrintChapter() {
   toolkit::WriteCentredInBox(4, "press <Y>. Press <N> to abort.");
   lastKey = console::UpperCase(console::ReadKey());
   if (lastKey == 'Y') {
-    console::SetWindow(1, 1, console::ScreenColumns, PageRows);
-    console::SetTextColour(toolkit::textFore);
-    console::SetBackground(toolkit::textBack);
-    console::ClearWindow();
+    ClearPage();
     SendChapter();
     return;
   }

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
+#include "toolkit/screen_areas.h"
 #include "toolkit/shadow_box.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/chapter_start.h"
@@ -16,10 +18,10 @@
 namespace viewer {
 
 console::ShortText<70> searchText;
-bool matchFound = false;
-int16_t searchCol = 0;
-int16_t hitFirst = 0;
-int16_t hitBelow = 0;
+bool matchFound;
+int16_t searchCol;
+int16_t hitFirst;
+int16_t hitBelow;
 
 namespace {
 
@@ -27,7 +29,6 @@ using console::Byte;
 
 constexpr char Prompt[] = "What are you looking for? ";
 constexpr char NothingFound[] = "     Nothing found.                               Press any key to continue.";
-constexpr Byte Enter = 13;
 
 // Finding candidates: sixteen columns of a line are tested at once, in a vector of
 // bytes (the compiler's vector extension: SSE2 on x86-64, NEON on ARM). A column is
@@ -66,9 +67,7 @@ uint64_t WithoutFirstFlag(uint64_t flags) {
 
 // Row 25 while a hit is shown; the five pieces stand in columns 9..72.
 void AskToContinue() {
-  console::SetTextColour(toolkit::statusFore);
-  console::SetBackground(toolkit::statusBack);
-  console::SetWindow(1, 25, 80, 25);
+  toolkit::UseStatusRow();
   console::ClearWindow();
   console::MoveCursor(9, 1);
   console::WriteText("Press [");
@@ -96,22 +95,20 @@ bool ShowHitAndAsk() {
   console::WriteLine(lines[current]);
   console::SetTextColour(toolkit::textFore);
   console::SetBackground(toolkit::textBack);
-  hitBelow = static_cast<int16_t>(25 - console::CursorRow());
+  hitBelow = static_cast<int16_t>(toolkit::StatusRow - console::CursorRow());
   if (current + hitBelow > lastLine) hitBelow = static_cast<int16_t>(lastLine - current);
   if (hitBelow > 0) {
     for (int line = current + 1; line < current + hitBelow; ++line) console::WriteLine(lines[line]);
     console::WriteText(lines[current + hitBelow]);
   }
   AskToContinue();
-  console::SetTextColour(toolkit::textFore);
-  console::SetBackground(toolkit::textBack);
-  console::SetWindow(1, 1, console::ScreenColumns, PageRows);
+  toolkit::UsePageWindow();
 
   // Keys typed while the scan ran never answer the question.
   toolkit::DiscardWaitingKeys();
   toolkit::lastKey = toolkit::NoKey;
   toolkit::lastKey = console::ReadKey();
-  if (toolkit::lastKey == Enter) return true;
+  if (toolkit::lastKey == console::keys::Enter) return true;
   current += hitBelow;
   ShowStatusLine();
   return false;
@@ -120,15 +117,11 @@ bool ShowHitAndAsk() {
 // The scan has run past the chapter's last line.
 void ReportNothingFound() {
   console::ClearWindow();
-  console::SetWindow(1, 25, 80, 25);
-  console::SetTextColour(toolkit::statusFore);
-  console::SetBackground(toolkit::statusBack);
+  toolkit::UseStatusRow();
   console::ClearWindow();
   console::WriteText(NothingFound);
   toolkit::FallingSweep();
-  console::SetWindow(1, 1, console::ScreenColumns, PageRows);
-  console::SetTextColour(toolkit::textFore);
-  console::SetBackground(toolkit::textBack);
+  toolkit::UsePageWindow();
   toolkit::lastKey = console::ReadKey();
   toolkit::FallingSweep();
   toolkit::RisingSweep();

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "toolkit/colour_scheme.h"
+#include "toolkit/screen_areas.h"
 
 namespace viewer {
 
@@ -10,38 +11,23 @@ namespace {
 constexpr char KeySummary[] = "     Use arrows & Page keys. Press <F1> for Help & Options. <Esc> to Quit. ";
 constexpr char LoadingMessage[] = "                      Loading file, please wait one moment";
 
-int16_t WrapColour(int16_t colour) {
-  if (colour > 15) return 0;
-  if (colour < 0) return 15;
-  return colour;
-}
-
-void BackToPage() {
-  console::SetWindow(1, 1, 80, 24);
-  console::SetTextColour(toolkit::textFore);
-  console::SetBackground(toolkit::textBack);
-}
-
 }  // namespace
 
 void ShowStatusLine() {
-  toolkit::statusBack = WrapColour(toolkit::statusBack);
-  toolkit::statusFore = WrapColour(toolkit::statusFore);
-  console::SetWindow(1, 25, 80, 25);
-  console::SetTextColour(toolkit::statusFore);
-  console::SetBackground(toolkit::statusBack);
+  toolkit::statusBack = toolkit::WrapColour(toolkit::statusBack);
+  toolkit::statusFore = toolkit::WrapColour(toolkit::statusFore);
+  toolkit::UseStatusRow();
   console::ClearWindow();
   console::WriteText(KeySummary);
-  BackToPage();
+  toolkit::UsePageWindow();
 }
 
 void ShowLoadingMessage() {
-  console::SetWindow(1, 25, 80, 25);
+  toolkit::UseStatusRow();
   console::SetTextColour(toolkit::statusFore + 128);
-  console::SetBackground(toolkit::statusBack);
   console::ClearWindow();
   console::WriteText(LoadingMessage);
-  BackToPage();
+  toolkit::UsePageWindow();
 }
 
 }  // namespace viewer

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
@@ -15,6 +16,7 @@
 #include "viewer/line_window.h"
 #include "viewer/page_drawing.h"
 #include "viewer/print_chapter.h"
+#include "viewer/reading_place.h"
 #include "viewer/search.h"
 #include "viewer/status_line.h"
 
@@ -25,39 +27,27 @@ namespace {
 using console::Byte;
 using toolkit::lastKey;
 
-constexpr Byte ExtendedKey = 0;
-constexpr Byte Esc = 27;
-constexpr Byte CtrlC = 3, CtrlE = 5, CtrlF = 6, CtrlK = 11, CtrlQ = 17, CtrlR = 18, CtrlX = 24;
+using namespace console::keys;
 
-// Scan codes; a letter of the same value acts alike (H is Up, I Page Up, G Home, O End).
-constexpr Byte UpKey = 72, DownKey = 80, PageUpKey = 73, PageDownKey = 81, HomeKey = 71, EndKey = 79;
-constexpr Byte LeftKey = 75, RightKey = 77;
-constexpr Byte F1 = 59, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67, F10 = 68;
-
-int16_t WrapColour(int16_t colour) {
-  if (colour > 15) return 0;
-  if (colour < 0) return 15;
-  return colour;
-}
 
 // Ctrl-E, Ctrl-X and Ctrl-R stand for Up, Down and Page Up.
 void TranslateControlKeys() {
-  if (lastKey == CtrlE) lastKey = UpKey;
-  if (lastKey == CtrlX) lastKey = DownKey;
-  if (lastKey == CtrlR) lastKey = PageUpKey;
+  if (lastKey == CtrlE) lastKey = ScanUp;
+  if (lastKey == CtrlX) lastKey = ScanDown;
+  if (lastKey == CtrlR) lastKey = ScanPageUp;
 }
 
 // Ctrl-K X leaves the chapter; any other second key goes on as itself.
 void ReadControlKPair() {
   lastKey = console::UpperCase(console::ReadKey());
-  if (lastKey == CtrlX || lastKey == 'X') lastKey = Esc;
+  if (lastKey == CtrlX || lastKey == 'X') lastKey = Escape;
 }
 
 // Ctrl-Q R is Home and Ctrl-Q C is End; any other second key goes on as itself.
 void ReadControlQPair() {
   lastKey = console::UpperCase(console::ReadKey());
-  if (lastKey == CtrlR || lastKey == 'R') lastKey = HomeKey;
-  if (lastKey == CtrlC || lastKey == 'C') lastKey = EndKey;
+  if (lastKey == CtrlR || lastKey == 'R') lastKey = ScanHome;
+  if (lastKey == CtrlC || lastKey == 'C') lastKey = ScanEnd;
   if (lastKey == CtrlF || lastKey == 'F') SearchCommand();
 }
 
@@ -65,32 +55,32 @@ void ReadControlQPair() {
 // The status colours are wrapped by ShowStatusLine, the page colours by ApplyPageColours.
 void ReadExtendedKey() {
   lastKey = console::ReadKey();
-  if (lastKey == F1) ShowHelp();
-  if (lastKey == LeftKey || lastKey == F3) --toolkit::textBack;
-  if (lastKey == RightKey || lastKey == F4) ++toolkit::textBack;
-  if (lastKey == F5) --toolkit::textFore;
-  if (lastKey == F6) ++toolkit::textFore;
-  if (lastKey == F7) {
+  if (lastKey == ScanF1) ShowHelp();
+  if (lastKey == ScanLeft || lastKey == ScanF3) --toolkit::textBack;
+  if (lastKey == ScanRight || lastKey == ScanF4) ++toolkit::textBack;
+  if (lastKey == ScanF5) --toolkit::textFore;
+  if (lastKey == ScanF6) ++toolkit::textFore;
+  if (lastKey == ScanF7) {
     --toolkit::statusBack;
     ShowStatusLine();
   }
-  if (lastKey == F8) {
+  if (lastKey == ScanF8) {
     ++toolkit::statusBack;
     ShowStatusLine();
   }
-  if (lastKey == F9) {
+  if (lastKey == ScanF9) {
     --toolkit::statusFore;
     ShowStatusLine();
   }
-  if (lastKey == F10) {
+  if (lastKey == ScanF10) {
     ++toolkit::statusFore;
     ShowStatusLine();
   }
 }
 
 void ApplyPageColours() {
-  toolkit::textFore = WrapColour(toolkit::textFore);
-  toolkit::textBack = WrapColour(toolkit::textBack);
+  toolkit::textFore = toolkit::WrapColour(toolkit::textFore);
+  toolkit::textBack = toolkit::WrapColour(toolkit::textBack);
   console::SetTextColour(toolkit::textFore);
   console::SetBackground(toolkit::textBack);
 }
@@ -108,17 +98,18 @@ void ShowChapterEnd() {
   ShowStatusLine();
 }
 
-// The movement commands, each tested in turn on the value now in lastKey.
+// The movement commands, each tested in turn on the value now in lastKey. A letter of
+// the same value as a scan code acts alike (H is Up, I Page Up, G Home, O End).
 void MovePage() {
-  if (lastKey == UpKey && current > PageRows) --current;
-  if (lastKey == DownKey && current < lastLine) ++current;
-  if (lastKey == PageDownKey) current = current + PageStep > lastLine ? lastLine : current + PageStep;
-  if (lastKey == PageUpKey) current = current > PageRows + PageStep ? current - PageStep : PageRows;
-  if (lastKey == HomeKey) {
+  if (lastKey == ScanUp && current > PageRows) --current;
+  if (lastKey == ScanDown && current < lastLine) ++current;
+  if (lastKey == ScanPageDown) current = current + PageStep > lastLine ? lastLine : current + PageStep;
+  if (lastKey == ScanPageUp) current = current > PageRows + PageStep ? current - PageStep : PageRows;
+  if (lastKey == ScanHome) {
     LoadChapterStart();
     current = PageRows;
   }
-  if (lastKey == EndKey) ShowChapterEnd();
+  if (lastKey == ScanEnd) ShowChapterEnd();
   if (lastKey > '0' && lastKey <= '9') AutoScroll();
   if (lastKey == 'J') ShowHelp();
 }
@@ -141,6 +132,7 @@ void KeepPageInWindow() {
 }  // namespace
 
 void ViewChapter() {
+  shownLine = 0;
   LoadChapterStart();
   ShowStatusLine();
   current = lastLine <= PageRows - 1 ? lastLine : PageRows;
@@ -150,11 +142,12 @@ void ViewChapter() {
 
 void ViewerLoop() {
   if (lastLine > PageRows - 1) current = PageRows;
+  MoveToResumedPage();
   toolkit::FoundChime();
   DrawPage();
   // On entry lastKey holds the Enter that chose the chapter. Esc, typed or left in
   // lastKey during a turn, ends the loop after that turn.
-  while (lastKey != Esc) {
+  while (lastKey != Escape) {
     lastKey = console::UpperCase(console::ReadKey());
     toolkit::KeyClick();
     // P prints the chapter; the key is then consumed, so it does not also act as Down.

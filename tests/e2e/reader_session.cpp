@@ -17,11 +17,13 @@ std::string Setting(const char* name) {
 
 // Folio's standard error goes to a file, so that the pane shows only the screen; the
 // shell then reports on rows of its own and stays, keeping the pane alive until the
-// session ends.
+// session ends. A second shell leaves folio's process id in a file before it becomes
+// folio.
 constexpr char RunScript[] =
     "ulimit -c 0\n"
+    "if [ -n \"$FILE_LIMIT\" ]; then ulimit -f \"$FILE_LIMIT\"; fi\n"
     "cd \"$BOOK\" || exit 1\n"
-    "\"$FOLIO\" 2>\"$ERRORS\"\n"
+    "sh -c 'echo $$ >\"$PIDFILE.new\" && mv \"$PIDFILE.new\" \"$PIDFILE\" && exec \"$FOLIO\" $FOLIO_ARGUMENTS 2>\"$ERRORS\"'\n"
     "status=$?\n"
     "printf 'status=%s\\n' \"$status\"\n"
     "printf 'modes:'; stty -a | tr ' ' '\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\\n' ' '; echo\n"
@@ -80,24 +82,27 @@ std::vector<std::string> ReadingScreen(const std::vector<std::string>& lines, si
   return rows;
 }
 
-void ReaderRun::Start(const std::string& bookFolder) {
+void ReaderRun::Start(const std::string& bookFolder, const RunSettings& settings) {
   std::ofstream script(folder() + "/run.sh");
   script << RunScript;
   script.close();
-  std::vector<std::string> settings = {"FOLIO=" + FolioBinary(), "BOOK=" + bookFolder, "ERRORS=" + folder() + "/errors",
-                                       "FOLIO_SOUND=off", "FOLIO_PRINTER=" + PrinterFile()};
-  session.Start({"sh", folder() + "/run.sh"}, settings);
+  std::vector<std::string> environment = {"FOLIO=" + FolioBinary(), "BOOK=" + bookFolder,
+                                          "ERRORS=" + folder() + "/errors", "PIDFILE=" + folder() + "/pid",
+                                          "FOLIO_SOUND=off", "FOLIO_PRINTER=" + PrinterFile(),
+                                          "FOLIO_ARGUMENTS=" + settings.arguments};
+  if (settings.fileSizeBlocks > 0) environment.push_back("FILE_LIMIT=" + std::to_string(settings.fileSizeBlocks));
+  for (const std::string& setting : settings.environment) {
+    std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& given) { return given.starts_with(name); });
+    environment.push_back(setting);
+  }
+  session.Start({"sh", folder() + "/run.sh"}, environment);
 }
 
 int ReaderRun::FolioPid() {
-  const std::string shell = session.Format("#{pane_pid}");
-  int pid = -1;
-  TmuxSession::WaitUntil([&] {
-    std::string children = FileBytes("/proc/" + shell + "/task/" + shell + "/children");
-    pid = children.empty() ? -1 : std::atoi(children.c_str());
-    return pid > 0;
-  });
-  return pid;
+  std::string pid;
+  TmuxSession::WaitUntil([&] { return !(pid = FileBytes(folder() + "/pid")).empty(); });
+  return pid.empty() ? -1 : std::atoi(pid.c_str());
 }
 
 std::vector<std::string> ReaderRun::Screen() {

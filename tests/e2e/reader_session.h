@@ -42,6 +42,15 @@ inline constexpr char StatusLine[] = "     Use arrows & Page keys. Press <F1> fo
 std::vector<std::string> ReadingScreen(const std::vector<std::string>& lines, size_t first,
                                        const std::string& lastRow = StatusLine);
 
+// What a run may change: NAME=VALUE settings for folio, each replacing the default of
+// the same name (FOLIO_SOUND, FOLIO_PRINTER), and a limit on the size of the files it
+// writes, in 512-byte blocks as ulimit -f counts them (0 for none).
+struct RunSettings {
+  std::vector<std::string> environment{};  // NAME=VALUE settings, in place of the defaults
+  int fileSizeBlocks = 0;                 // a file-size limit (ulimit -f), 0 for none
+  std::string arguments{};                // folio's arguments, split at blanks
+};
+
 // What the shell reported after folio ended.
 struct ReaderEnding {
   int status = -1;
@@ -51,14 +60,19 @@ struct ReaderEnding {
 
 class ReaderRun {
  public:
+  ReaderRun() = default;
+  // A terminal of another size than 80 x 25.
+  ReaderRun(int columns, int rows) : session{columns, rows, "tmux-256color"} {}
+
   // The session's private folder; a book can be put together there before Start.
   const std::string& folder() const { return session.folder(); }
-  // Starts folio in bookFolder, with FOLIO_SOUND=off and FOLIO_PRINTER=PrinterFile().
-  void Start(const std::string& bookFolder);
+  // Starts folio in bookFolder, with FOLIO_SOUND=off and FOLIO_PRINTER=PrinterFile()
+  // unless the settings say otherwise.
+  void Start(const std::string& bookFolder, const RunSettings& settings = {});
+  // folio's process id, once it has started; -1 when it has not within 10 s.
+  int FolioPid();
 
   std::string PrinterFile() const { return folder() + "/printer.out"; }
-  // The process id of folio, the child of the pane's shell, once it runs; -1 if it does not.
-  int FolioPid();
   std::string Errors() const { return FileBytes(folder() + "/errors"); }
 
   // The 25 rows of the screen, trailing blanks cut.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "shell/book_catalogue.h"
 #include "shell/program.h"
 #include "tests/fuzz/fuzz_folder.h"

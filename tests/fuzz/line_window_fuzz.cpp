@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "tests/fuzz/fuzz_folder.h"
 #include "toolkit/program_state.h"
 #include "viewer/line_window.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
 #include "shell/book_catalogue.h"
 #include "shell/chapter_menu.h"

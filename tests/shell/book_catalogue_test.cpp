@@ -1,12 +1,13 @@
 // Reading book.cfg by line position, and finishing the chapter list into menu entries.
 #include "shell/book_catalogue.h"
+#include "shell/book_config.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "shell/program.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/support/book_folder.h"

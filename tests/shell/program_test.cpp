@@ -1,5 +1,6 @@
 // Start-up, the main loop and the orderly exit, over whole runs of the reader.
 #include "shell/program.h"
+#include "shell/quit_program.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"
@@ -23,6 +23,7 @@ using testing_support::KeysRanOut;
 using testing_support::MarkedEntry;
 using testing_support::NumberedLines;
 using testing_support::RunProgram;
+using testing_support::RunReaderToEnd;
 using testing_support::ScreenDump;
 using testing_support::ShowsTitleScreen;
 using testing_support::TrimmedRow;
@@ -79,6 +80,18 @@ TEST_F(ReadingVisit, SoundSwitchedOnWhileReadingIsHeardAtExit) {
   EXPECT_EQ(RunProgram({{0, "\r"}, {1000, "T\x1b"}, {2000, "\x1b"}}), 0);
   EXPECT_FALSE(console::headless::Tones().empty());
   EXPECT_TRUE(toolkit::soundOn);
+}
+
+TEST_F(ReadingVisit, AFailingPrinterLeavesTheExitStatusAlone) {
+  console::headless::Start();
+  console::headless::FailPrinter("The printer is switched off.");
+  // Into the chapter, print (fails), close the report, back to the menu, QUIT.
+  console::headless::AddKeys(0, "\r");
+  console::headless::AddKeys(1000, "PY");
+  console::headless::AddKeys(2000, "x");
+  console::headless::AddKeys(3000, "\x1b");
+  console::headless::AddKeys(4000, Down + Down + Down + "\r");
+  EXPECT_EQ(RunReaderToEnd(), 0);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "tests/support/run_program.h"
 
-#include "console/headless_backend.h"
-#include "shell/open_book_file.h"
+#include "console/headless/headless_backend.h"
 #include "shell/program.h"
+#include "toolkit/program_state.h"
 
 namespace testing_support {
 
@@ -28,7 +28,7 @@ int RunReaderToEnd() {
     status = ended.status;
   } catch (const console::headless::ScriptExhausted&) {
     // A run cut short may leave a chapter open; the next test must not inherit it.
-    shell::EnsureChapterFileClosed();
+    toolkit::EnsureChapterFileClosed();
   }
   return status;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
 #include "tests/support/screen_text.h"
 #include "toolkit/colour_scheme.h"

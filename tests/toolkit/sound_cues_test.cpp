@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "toolkit/program_state.h"
 
 namespace {

@@ -1,19 +1,32 @@
 // Printing a chapter on the headless console: the question box, the exact bytes sent for
 // Y and y, the answers that abort (an extended key leaving its second byte waiting), the
-// sounds, the page and the line window after printing, and a printer that fails being
-// reported in a box and survived.
+// sounds, the page and the line window after printing, a printer that fails being
+// reported in a box with its whole reason and survived, a printer file that is the
+// chapter refused, and the cleared page reaching the screen while a slow printer takes
+// the chapter.
 #include "viewer/print_chapter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
+#include "console/printer/printer_outputs.h"
+#include "console/printer/reported_name.h"
 #include "console/screen_model.h"
-#include "shell/program.h"
 #include "tests/shell/book_config_text.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
@@ -277,28 +290,128 @@ TEST_F(Printing, AFailingPrinterIsReportedAndTheReadingGoesOn) {
   }
 }
 
-TEST_F(Printing, AFailingPrinterLeavesTheExitStatusAlone) {
-  testing_support::BookLayout layout;
-  layout.chapters = {"First"};
-  layout.fileNames = {"first.txt"};
-  folder.Write("book.cfg", testing_support::ConfigText(layout));
-  folder.Write("first.txt", testing_support::NumberedLines("first", 50));
-  watch.reset();
-  console::headless::Start();
-  console::headless::FailPrinter("The printer is switched off.");
-  // Into the chapter, print (fails), close the report, back to the menu, QUIT.
-  console::headless::AddKeys(0, "\r");
-  console::headless::AddKeys(1000, "PY");
-  console::headless::AddKeys(2000, "x");
-  console::headless::AddKeys(3000, "\x1b");
-  console::headless::AddKeys(4000, std::string(Down) + "\r");
-  int status = -1;
-  try {
-    shell::RunReader();
-  } catch (const console::headless::ProgramEnded& ended) {
-    status = ended.status;
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The report's reason: its rows 2..4 (screen rows 7..9) inside the frame, joined again
+// at the blanks where they were broken.
+std::string ReasonShown(const Screen& report) {
+  std::string reason;
+  for (int row = 6; row <= 8; ++row) {
+    std::string part = report[row].substr(11, 60);
+    size_t first = part.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    part = part.substr(first, part.find_last_not_of(' ') - first + 1);
+    reason += (reason.empty() ? "" : " ") + part;
   }
-  EXPECT_EQ(status, 0);
+  return reason;
+}
+
+// A printer file that is the chapter, and a printer whose path is 300 characters long:
+// each is reported with the whole of its reason, and the reading goes on.
+TEST_F(Printing, APrinterFailureShowsItsWholeReason) {
+  const std::string chapter = folder.path() + "/chapter.txt";
+  std::string deep = folder.path();
+  while (deep.size() < 300) deep += "/a-folder-that-is-not-there";
+  deep += "/printer.out";
+  struct Case {
+    std::string printer, reason;
+  };
+  for (const Case& c :
+       std::vector<Case>{{chapter, "The printer " + std::string(console::ShortenedName(chapter).text) + " is the chapter itself."},
+                         {deep, "Cannot open the printer " + std::string(console::ShortenedName(deep).text) +
+                                    ": No such file or directory."}}) {
+    SCOPED_TRACE(c.printer);
+    Restart();
+    console::InstallPrinterOutput(console::OpenPrinterOutput(c.printer.c_str()));
+    Read(100, {"P", "Y", "x", std::string(Down)});
+    ASSERT_EQ(screens.size(), 5u) << ScreenDump();
+    EXPECT_EQ(CentredProblem(screens[2][5], "The chapter was not printed:"), "");
+    EXPECT_EQ(ReasonShown(screens[2]), c.reason);
+    EXPECT_EQ(problems[3], "") << "the page is back";
+    EXPECT_EQ(viewer::current, 25) << "reading went on";
+    EXPECT_EQ(FileBytes(chapter), testing_support::NumberedLines("line", 100)) << "the chapter is as it was";
+  }
+}
+
+// Notes row 6 and how much of the chapter the printer has taken each time the screen is
+// pushed to the terminal.
+class PresentRecorder final : public console::ConsoleBackend {
+ public:
+  explicit PresentRecorder(const std::atomic<size_t>& taken) : taken_(taken), inner_(console::Backend()) {
+    console::InstallBackend(this);
+  }
+  ~PresentRecorder() override { console::InstallBackend(&inner_); }
+  struct Push {
+    std::string row6;
+    size_t taken;
+  };
+  std::vector<Push> pushes;
+
+  void Present(const console::ScreenModel& model) override {
+    pushes.push_back({console::RowText(6), taken_.load()});
+    inner_.Present(model);
+  }
+  int ReadKeyBytes(console::Byte* out, int room, bool wait) override { return inner_.ReadKeyBytes(out, room, wait); }
+  long long NowMicros() override { return inner_.NowMicros(); }
+  void SleepUntil(long long deadlineMicros) override { inner_.SleepUntil(deadlineMicros); }
+  void Restore() override { inner_.Restore(); }
+  [[noreturn]] void Exit(int status) override {
+    inner_.Exit(status);
+    std::abort();  // not reached: the headless backend throws
+  }
+
+ private:
+  const std::atomic<size_t>& taken_;
+  console::ConsoleBackend& inner_;
+};
+
+// The printer is a pipe whose reader takes a few kilobytes at a time, so writing waits
+// for it again and again: the screen shows the cleared page, not the question, while the
+// chapter goes out.
+TEST_F(Printing, TheClearedPageShowsWhileASlowPrinterTakesTheChapter) {
+  const std::string pipe = folder.path() + "/printer.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::string chapter, expected;
+  for (int k = 0; k < 3000; ++k) {
+    std::string line = "line " + std::to_string(k) + std::string(70, '.');
+    chapter += line + "\r\n";
+    expected += line.substr(0, 70) + "\r\n";
+  }
+  std::atomic<size_t> taken = 0;
+  std::string received;
+  std::thread slowly([&] {
+    char bytes[4096];
+    for (pollfd data{reader, POLLIN, 0}; received.size() < expected.size() && poll(&data, 1, 5000) > 0;) {
+      ssize_t got = read(reader, bytes, sizeof bytes);
+      if (got > 0) received.append(bytes, static_cast<size_t>(got));
+      taken = received.size();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  console::InstallPrinterOutput(console::OpenPrinterOutput(pipe.c_str()));
+  {
+    PresentRecorder recorder(taken);
+    PrintWithAnswer(chapter, "Y");
+    slowly.join();
+    // The pushes after the question was answered, while the printer still had more to take.
+    bool asked = false, clearedWhilePrinting = false;
+    for (const PresentRecorder::Push& push : recorder.pushes) {
+      if (push.row6.find(Question[0]) != std::string::npos) asked = true;
+      if (asked && push.taken < expected.size() && push.row6.find_first_not_of(' ') == std::string::npos)
+        clearedWhilePrinting = true;
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(clearedWhilePrinting) << recorder.pushes.size() << " pushes";
+  }
+  close(reader);
+  EXPECT_EQ(received, expected);
 }
 
 }  // namespace

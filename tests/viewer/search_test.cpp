@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/screen_text.h"

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of folio-bind, read into the choices it names. Options and files may
+// come in any order; "--" ends the options.
+#include <string>
+#include <vector>
+
+#include "bind/character_decoding.h"
+
+namespace bind {
+
+constexpr int MaxTitleLines = 5;
+constexpr int MaxChapterFiles = 20;
+
+struct BindArguments {
+  std::vector<std::string> titleLines;  // -t, as given (UTF-8)
+  bool noSound = false;
+  bool centre = false;
+  bool force = false;
+  Encoding from = Encoding::Utf8;
+  std::string bookFolder;               // -o
+  std::vector<std::string> files;       // the chapters, in order
+  bool help = false;
+  bool version = false;
+  std::string error;                    // the first fault found; empty when none
+};
+
+// Reads the arguments after the program's name. Asking for help or the version is
+// never an error, whatever else the line holds.
+BindArguments ParseBindArguments(const std::vector<std::string>& arguments);
+
+}  // namespace bind

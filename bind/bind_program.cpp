@@ -1,0 +1,50 @@
+#include "bind/bind_program.h"
+
+#include "bind/bind_arguments.h"
+#include "bind/book_making.h"
+
+namespace bind {
+
+namespace {
+
+constexpr char Usage[] =
+    "Usage: folio-bind [OPTION]... -o BOOK-FOLDER FILE...\n"
+    "Makes a book for folio from ordinary text files. Each FILE, up to 20, becomes a\n"
+    "chapter: converted to code page 437 with CR LF line ends, tabs expanded and long\n"
+    "lines wrapped at 80 columns; its first non-blank line is its title in the menu.\n"
+    "book.cfg is written to match.\n"
+    "\n"
+    "  -o, --output BOOK-FOLDER  the book's folder, made when it is missing\n"
+    "  -t, --title LINE          a line of the title screen, up to five times,\n"
+    "                            each at most 34 characters\n"
+    "      --no-sound            the book starts with its sound cues off\n"
+    "      --center              the menu's entries are centred\n"
+    "      --from ENCODING       the files' encoding: utf-8 (the default), latin1 or cp437\n"
+    "      --force               replace the book.cfg and chapter files already there\n"
+    "  -h, --help                show this help and exit\n"
+    "  -V, --version             show the version and exit\n"
+    "\n"
+    "Characters code page 437 lacks become their nearest plain ones or '?'; how many\n"
+    "is reported. Nothing is written when a FILE cannot be read or an argument is wrong.\n"
+    "Exit status: 0 when the book was made, 1 otherwise.\n";
+
+}  // namespace
+
+int RunBind(const std::vector<std::string>& arguments, std::ostream& output, std::ostream& errors) {
+  const BindArguments parsed = ParseBindArguments(arguments);
+  if (parsed.help) {
+    output << Usage;
+    return 0;
+  }
+  if (parsed.version) {
+    output << "folio-bind " << FOLIO_VERSION << "\n";
+    return 0;
+  }
+  if (!parsed.error.empty()) {
+    errors << "folio-bind: " << parsed.error << "\nTry 'folio-bind --help' for more information.\n";
+    return 1;
+  }
+  return MakeBook(parsed, errors);
+}
+
+}  // namespace bind

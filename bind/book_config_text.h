@@ -1,0 +1,20 @@
+#pragma once
+// book.cfg as the reader reads it, by position: five title lines, the sound line, the
+// alignment line, twenty chapter-title lines (the unused ones empty), then one file name
+// for each chapter; every line ended by CR LF.
+#include <string>
+#include <vector>
+
+namespace bind {
+
+struct BookDescription {
+  std::vector<std::string> titleLines;     // up to five, code page 437
+  bool noSound = false;
+  bool centre = false;
+  std::vector<std::string> chapterTitles;  // up to twenty, none of them empty
+  std::vector<std::string> fileNames;      // one for each chapter title
+};
+
+std::string BookConfigText(const BookDescription& book);
+
+}  // namespace bind

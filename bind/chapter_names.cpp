@@ -1,0 +1,33 @@
+#include "bind/chapter_names.h"
+
+namespace bind {
+
+namespace {
+
+constexpr size_t KeptLetters = 6;
+constexpr std::string_view NoLetters = "chap";  // for a name without letters or digits
+
+// The file's name without its folders and without its last extension.
+std::string_view Stem(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  const size_t dot = path.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
+  return path;
+}
+
+}  // namespace
+
+std::string ChapterFileName(std::string_view path, int number) {
+  std::string name = {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
+  std::string letters;
+  for (char c : Stem(path)) {
+    if (letters.size() == KeptLetters) break;
+    if (c >= 'A' && c <= 'Z') letters += static_cast<char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) letters += c;
+  }
+  name += letters.empty() ? NoLetters : letters;
+  return name + ".txt";
+}
+
+}  // namespace bind

@@ -1,0 +1,98 @@
+#include "bind/character_decoding.h"
+
+namespace bind {
+
+namespace {
+
+// Windows Latin-1 for the bytes 128..159; its five unused bytes keep their control codes.
+constexpr char32_t windowsLatin1[32] = {
+    U'\u20AC', U'\u0081', U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',
+    U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', U'\u008D', U'\u017D', U'\u008F',
+    U'\u0090', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',
+    U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', U'\u009D', U'\u017E', U'\u0178',
+};
+
+struct EncodingName {
+  std::string_view name;  // in lower case
+  Encoding encoding;
+};
+
+constexpr EncodingName encodingNames[] = {
+    {"utf-8", Encoding::Utf8},        {"utf8", Encoding::Utf8},         {"latin1", Encoding::Latin1},
+    {"latin-1", Encoding::Latin1},    {"iso-8859-1", Encoding::Latin1}, {"iso8859-1", Encoding::Latin1},
+    {"cp437", Encoding::CodePage437}, {"ibm437", Encoding::CodePage437},
+};
+
+// a compared with b, which is in lower case, ignoring the case of a's ASCII letters.
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (x != b[i]) return false;
+  }
+  return true;
+}
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// One UTF-8 character in its shortest form, no surrogate and not past U+10FFFF; a byte
+// that starts none is invalid on its own, and reading goes on with the next byte.
+DecodedCharacter DecodeUtf8(std::string_view bytes, size_t at) {
+  const DecodedCharacter invalid{U'?', 1, false};
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[at + k]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {lead, 1, true};
+  size_t length;
+  char32_t code;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return invalid;
+  }
+  if (at + length > bytes.size()) return invalid;
+  if (byte(1) < low || byte(1) > high) return invalid;
+  for (size_t k = 1; k < length; ++k) {
+    if (!IsContinuation(byte(k))) return invalid;
+    code = (code << 6) | (byte(k) & 0x3F);
+  }
+  return {code, length, true};
+}
+
+}  // namespace
+
+bool EncodingNamed(std::string_view name, Encoding& encoding) {
+  for (const EncodingName& known : encodingNames) {
+    if (SameIgnoringCase(name, known.name)) {
+      encoding = known.encoding;
+      return true;
+    }
+  }
+  return false;
+}
+
+DecodedCharacter DecodeCharacter(std::string_view bytes, size_t at, Encoding encoding) {
+  const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+  switch (encoding) {
+    case Encoding::Utf8:
+      return DecodeUtf8(bytes, at);
+    case Encoding::Latin1:
+      return {byte >= 0x80 && byte < 0xA0 ? windowsLatin1[byte - 0x80] : char32_t{byte}, 1, true};
+    case Encoding::CodePage437:
+      break;
+  }
+  return {byte, 1, true};
+}
+
+}  // namespace bind

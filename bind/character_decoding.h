@@ -1,0 +1,24 @@
+#pragma once
+// Reading the characters of a text file in the encoding it was written in.
+#include <cstddef>
+#include <string_view>
+
+namespace bind {
+
+enum class Encoding { Utf8, Latin1, CodePage437 };
+
+// The encoding a --from name stands for (letter case aside); false for an unknown name.
+bool EncodingNamed(std::string_view name, Encoding& encoding);
+
+struct DecodedCharacter {
+  char32_t code;   // a Unicode character, or for code page 437 the byte itself
+  size_t length;   // bytes it took, at least 1
+  bool valid;      // false for a byte that starts no UTF-8 character (code is then '?')
+};
+
+// The character that starts at bytes[at] (at is within bytes). Latin-1 bytes 128..159,
+// which are control codes there, are read as the Windows Latin-1 letters and signs
+// (curly quotes, dashes, the euro sign), as files labelled Latin-1 mean them.
+DecodedCharacter DecodeCharacter(std::string_view bytes, size_t at, Encoding encoding);
+
+}  // namespace bind

@@ -1,0 +1,105 @@
+#include "shell/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace shell {
+
+namespace {
+
+enum LongOption { Help, Version, Check, Resume };
+constexpr std::string_view LongOptions[] = {"help", "version", "check", "resume"};  // in that order
+
+constexpr std::string_view Usage =
+    "Usage: folio [OPTION]... [BOOK-FOLDER]\n"
+    "Shows the book in BOOK-FOLDER (the current folder when none is given) on the\n"
+    "whole terminal: its title screen, the menu of its chapters, each chapter page\n"
+    "by page.\n"
+    "\n"
+    "  -h, --help      show this help and end\n"
+    "  -V, --version   show the version and end\n"
+    "      --check     check the book without opening the screen: show what the\n"
+    "                  reader will make of it and every problem found in it\n"
+    "      --resume    open each chapter at the page where it was left\n"
+    "\n"
+    "Settings: FOLIO_RESUME=on (as --resume); FOLIO_SOUND=auto, pulse, off or\n"
+    "wav:PATH (the sound cues); FOLIO_PRINTER=cups:QUEUE or a device or file (P).\n"
+    "A book is a folder with book.cfg and one file per chapter, in code page 437\n"
+    "with CR LF line ends; folio-bind makes one from ordinary text files.\n"
+    "\n"
+    "Exit status: 0 when all went well; 1 when --check found a problem; 2 for a\n"
+    "command line that cannot be followed; 255 after a break signal; the error\n"
+    "number after a failed read or write.  See folio(1).\n";
+
+constexpr std::string_view VersionLine = "folio (FOLIOVANTERIUM) " FOLIO_VERSION "\n";
+
+CommandLine Refused(CommandLine line, const char* format, const char* what) {
+  line.action = StartAction::Refuse;
+  std::snprintf(line.problem, sizeof line.problem, format, what);
+  return line;
+}
+
+// The long options that begin with name; which one when exactly one does, else -1.
+int FindLongOption(std::string_view name) {
+  int found = -1;
+  for (int k = 0; k < static_cast<int>(std::size(LongOptions)); ++k) {
+    if (LongOptions[k] == name) return k;
+    if (!name.empty() && LongOptions[k].starts_with(name)) found = found == -1 ? k : -2;
+  }
+  return found < 0 ? -1 : found;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(int count, const char* const* arguments, const char* resumeSetting) {
+  CommandLine line;
+  line.resume = resumeSetting != nullptr && std::strcmp(resumeSetting, "on") == 0;
+  const char* secondFolder = nullptr;
+  bool optionsEnded = false;
+  for (int k = 1; k < count; ++k) {
+    const char* argument = arguments[k];
+    if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
+      if (line.folder == nullptr) {
+        line.folder = argument;
+      } else if (secondFolder == nullptr) {
+        secondFolder = argument;
+      }
+      continue;
+    }
+    if (std::strcmp(argument, "--") == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument[1] == '-') {
+      std::string_view name(argument + 2);
+      if (name.find('=') != std::string_view::npos) {
+        int option = FindLongOption(name.substr(0, name.find('=')));
+        if (option >= 0) return Refused(line, "option '--%s' takes no value", LongOptions[option].data());
+        return Refused(line, "unknown option '%s'", argument);
+      }
+      switch (FindLongOption(name)) {
+        case Help: line.action = StartAction::ShowHelp; return line;
+        case Version: line.action = StartAction::ShowVersion; return line;
+        case Check: line.action = StartAction::Check; break;
+        case Resume: line.resume = true; break;
+        default: return Refused(line, "unknown option '%s'", argument);
+      }
+      continue;
+    }
+    for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
+      if (*letter == 'h' || *letter == 'V') {
+        line.action = *letter == 'h' ? StartAction::ShowHelp : StartAction::ShowVersion;
+        return line;
+      }
+      const char unknown[2] = {*letter, '\0'};
+      return Refused(line, "unknown option '-%s'", unknown);
+    }
+  }
+  if (secondFolder != nullptr) return Refused(line, "one book folder at most: '%s' is one too many", secondFolder);
+  return line;
+}
+
+std::string_view UsageText() { return Usage; }
+std::string_view VersionText() { return VersionLine; }
+
+}  // namespace shell

@@ -1,0 +1,38 @@
+#pragma once
+// The reader's command line, folio [OPTION]... [BOOK-FOLDER], read the way terminal
+// programs on Linux read theirs: short options may be run together (-hV), a long one may
+// be cut to any start that names it alone (--res), "--" ends the options, and options may
+// come after the folder. Only reading: the caller does what it says.
+#include <string_view>
+
+namespace shell {
+
+enum class StartAction {
+  Read,         // show the book
+  Check,        // --check: report what the reader will make of the book
+  ShowHelp,     // -h, --help
+  ShowVersion,  // -V, --version
+  Refuse,       // an unknown option or a second folder: problem says which
+};
+
+constexpr int ProblemCapacity = 256;
+
+struct CommandLine {
+  StartAction action = StartAction::Read;
+  bool resume = false;           // --resume, or FOLIO_RESUME=on
+  const char* folder = nullptr;  // BOOK-FOLDER; none for the current folder
+  char problem[ProblemCapacity] = {};  // for Refuse: one line, without its line end
+};
+
+// arguments[0] is the program's name. resumeSetting is FOLIO_RESUME's value, or nullptr.
+// The first of --help and --version decides; otherwise the first unknown option is
+// refused; two folders are refused only after every option has been read.
+CommandLine ReadCommandLine(int count, const char* const* arguments, const char* resumeSetting);
+
+// The texts of --help and --version, each ending with a line end.
+std::string_view UsageText();
+std::string_view VersionText();
+// The line that follows a refusal on standard error.
+constexpr std::string_view TryHelpLine = "Try 'folio --help' for more information.\n";
+
+}  // namespace shell

@@ -1,0 +1,137 @@
+// The command line of folio-bind: a table of command lines and what each one asks for,
+// or the fault it is refused for.
+#include "bind/bind_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using bind::Encoding;
+using Strings = std::vector<std::string>;
+
+Strings Files(int count) {
+  Strings files;
+  for (int k = 1; k <= count; ++k) files.push_back("f" + std::to_string(k) + ".txt");
+  return files;
+}
+
+Strings Join(Strings first, const Strings& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+struct Outcome {
+  Strings titleLines = {};
+  bool noSound = false;
+  bool centre = false;
+  bool force = false;
+  Encoding from = Encoding::Utf8;
+  std::string bookFolder = {};
+  Strings files = {};
+};
+
+struct ArgumentsCase {
+  const char* name;
+  Strings arguments;
+  Outcome expected;
+};
+
+TEST(BindArguments, ReadsWhatTheCommandLineAsksFor) {
+  const ArgumentsCase cases[] = {
+      {"the least", {"-o", "book", "a.txt"}, {.bookFolder = "book", .files = {"a.txt"}}},
+      {"every option",
+       {"-t", "One", "--no-sound", "--center", "--from", "latin1", "--force", "-o", "out", "a", "b"},
+       {{"One"}, true, true, true, Encoding::Latin1, "out", {"a", "b"}}},
+      {"values attached",
+       {"-tOne", "--title=Two", "--from=CP437", "--output=out", "a"},
+       {.titleLines = {"One", "Two"}, .from = Encoding::CodePage437, .bookFolder = "out", .files = {"a"}}},
+      {"options among the files, in order",
+       {"a", "-t", "One", "b", "-o", "out", "c", "-t", "Two"},
+       {.titleLines = {"One", "Two"}, .bookFolder = "out", .files = {"a", "b", "c"}}},
+      {"a title that looks like an option, and an empty one",
+       {"-t", "--center", "-t", "", "-o", "out", "a"},
+       {.titleLines = {"--center", ""}, .bookFolder = "out", .files = {"a"}}},
+      {"files after -- that look like options",
+       {"-o", "out", "--", "-t", "--force", "-"},
+       {.bookFolder = "out", .files = {"-t", "--force", "-"}}},
+      {"a lone - is a file", {"-o", "out", "-"}, {.bookFolder = "out", .files = {"-"}}},
+      {"five titles", {"-t1", "-t2", "-t3", "-t4", "-t5", "-o", "o", "a"},
+       {.titleLines = {"1", "2", "3", "4", "5"}, .bookFolder = "o", .files = {"a"}}},
+      {"twenty files", Join({"-o", "o"}, Files(20)), {.bookFolder = "o", .files = Files(20)}},
+      {"utf8 named another way", {"--from", "UTF8", "-o", "o", "a"}, {.bookFolder = "o", .files = {"a"}}},
+      {"iso-8859-1", {"--from", "ISO-8859-1", "-o", "o", "a"},
+       {.from = Encoding::Latin1, .bookFolder = "o", .files = {"a"}}},
+  };
+  for (const ArgumentsCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    const bind::BindArguments parsed = bind::ParseBindArguments(test.arguments);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.titleLines, test.expected.titleLines);
+    EXPECT_EQ(parsed.noSound, test.expected.noSound);
+    EXPECT_EQ(parsed.centre, test.expected.centre);
+    EXPECT_EQ(parsed.force, test.expected.force);
+    EXPECT_EQ(parsed.from, test.expected.from);
+    EXPECT_EQ(parsed.bookFolder, test.expected.bookFolder);
+    EXPECT_EQ(parsed.files, test.expected.files);
+    EXPECT_FALSE(parsed.help);
+    EXPECT_FALSE(parsed.version);
+  }
+}
+
+struct FaultCase {
+  const char* name;
+  Strings arguments;
+  std::string error;
+};
+
+TEST(BindArguments, RefusesWhatCannotMakeABook) {
+  const FaultCase cases[] = {
+      {"no book folder", {"a.txt"}, "no book folder given (-o BOOK-FOLDER)"},
+      {"no files", {"-o", "out"}, "no text files given; each FILE becomes a chapter"},
+      {"nothing at all", {}, "no book folder given (-o BOOK-FOLDER)"},
+      {"21 files", Join({"-o", "o"}, Files(21)), "21 text files given; a book holds at most 20 chapters"},
+      {"six titles", {"-t1", "-t2", "-t3", "-t4", "-t5", "-t6", "-o", "o", "a"},
+       "more than five title lines given (-t); the title box holds five"},
+      {"an unknown option", {"--centre", "-o", "o", "a"}, "unknown option '--centre'"},
+      {"an unknown short option", {"-x", "-o", "o", "a"}, "unknown option '-x'"},
+      {"a title missing its value", {"-o", "o", "a", "-t"}, "option '-t' needs a value"},
+      {"a folder missing its value", {"a", "--output"}, "option '--output' needs a value"},
+      {"an encoding missing its value", {"-o", "o", "a", "--from"}, "option '--from' needs a value"},
+      {"an unknown encoding", {"--from", "ebcdic", "-o", "o", "a"},
+       "unknown encoding 'ebcdic' for --from (use utf-8, latin1 or cp437)"},
+      {"two book folders", {"-o", "one", "-o", "two", "a"}, "the book folder is given twice (-o)"},
+      {"an empty book folder", {"-o", "", "a"}, "the book folder (-o) is empty"},
+      {"an option with a value it takes none", {"--force=yes", "-o", "o", "a"}, "unknown option '--force=yes'"},
+  };
+  for (const FaultCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    const bind::BindArguments parsed = bind::ParseBindArguments(test.arguments);
+    EXPECT_EQ(parsed.error, test.error);
+    EXPECT_FALSE(parsed.help);
+  }
+}
+
+TEST(BindArguments, HelpAndVersionAreAskedForWhateverElseTheLineHolds) {
+  const struct {
+    Strings arguments;
+    bool help, version;
+  } cases[] = {
+      {{"-h"}, true, false},
+      {{"--help", "--bogus"}, true, false},
+      {{"-o", "o", "a", "-h"}, true, false},
+      {{"-V"}, false, true},
+      {{"--version", "-t"}, false, true},
+      {{"--", "--help"}, false, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.arguments.front());
+    const bind::BindArguments parsed = bind::ParseBindArguments(test.arguments);
+    EXPECT_EQ(parsed.help, test.help);
+    EXPECT_EQ(parsed.version, test.version);
+  }
+}
+
+}  // namespace

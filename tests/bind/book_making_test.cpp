@@ -1,0 +1,307 @@
+// folio-bind run whole on text files, and the book it makes read back by the reader:
+// book.cfg by position, the chapters line by line, a chapter on the reading screen.
+// Faults leave the folders as they were; a book already there is kept unless forced.
+#include "bind/bind_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/headless/headless_backend.h"
+#include "console/text_file.h"
+#include "shell/book_catalogue.h"
+#include "shell/book_config.h"
+#include "shell/program.h"
+#include "tests/support/book_folder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/screen_text.h"
+#include "toolkit/program_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::BookFolder;
+using testing_support::KeysRanOut;
+using testing_support::ScreenDump;
+using testing_support::TrimmedRow;
+using Strings = std::vector<std::string>;
+
+struct BindRun {
+  int status;
+  std::string output;
+  std::string errors;
+};
+
+BindRun Bind(const Strings& arguments) {
+  std::ostringstream output, errors;
+  const int status = bind::RunBind(arguments, output, errors);
+  return {status, output.str(), errors.str()};
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Every file and folder under the current folder, with the files' bytes.
+std::map<std::string, std::string> FolderContents() {
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator("."))
+    contents[entry.path().string()] = entry.is_directory() ? "(folder)" : FileBytes(entry.path());
+  return contents;
+}
+
+// The book in the current folder as the reader reads it: the catalogue from book.cfg and
+// each chapter's lines through the reader's own text files.
+struct ReadBook {
+  Strings titleLines;  // as centred
+  bool soundOn;
+  bool centreTitles;
+  Strings chapterTitles;
+  Strings fileNames;
+  std::vector<Strings> chapters;
+};
+
+ReadBook ReadBack() {
+  console::headless::Start();
+  toolkit::SetToolkitStartValues();
+  shell::SetShellStartValues();
+  shell::ReadBookConfig();
+  console::CloseTextFile(toolkit::chapterFile);
+  ReadBook book{{}, toolkit::soundOn, shell::centreTitles, {}, {}, {}};
+  for (int k = 1; k <= shell::TitleLineCount; ++k) book.titleLines.emplace_back(shell::titleLines[k].view());
+  for (int k = 1; k <= shell::chapterCount; ++k) {
+    book.chapterTitles.emplace_back(shell::chapterTitles[k].view());
+    book.fileNames.emplace_back(shell::fileNames[k].view());
+    Strings lines;
+    if (console::OpenTextFile(toolkit::chapterFile, shell::fileNames[k].view()) == 0) {
+      // Read with room for more than 80, so that a longer line would show.
+      while (!console::AtEndOfFile(toolkit::chapterFile)) {
+        console::Byte text[255];
+        const int length = console::ReadTextLine(toolkit::chapterFile, text, 255);
+        lines.emplace_back(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+      }
+    }
+    console::CloseTextFile(toolkit::chapterFile);
+    book.chapters.push_back(lines);
+  }
+  return book;
+}
+
+class BookMaking : public ::testing::Test {
+ protected:
+  BookFolder folder;
+  void SetUp() override { fs::create_directory("texts"); }
+  void Text(const std::string& name, const std::string& bytes) const { folder.Write("texts/" + name, bytes); }
+};
+
+const std::string Words = "The tide came in over the flats and the boats lifted one after another, "
+                          "first the dinghies and then the heavy ferry.";  // 116 characters, broken after 78
+
+TEST_F(BookMaking, TheReaderReadsTheBookItMade) {
+  Text("harbour.txt", "\n  The Harbour at First Light\n\nThe harbour wakes\tbefore the town.\n" + Words +
+                          "\n\u201CQuoted\u201D caf\u00E9 \u2013 the end\u2026\n");
+  Text("Ledger Notes.md", "Ledger\r\nline two\r\n");
+  Text("empty.txt", "");
+  const BindRun run = Bind({"-t", "Notes from a Harbour", "-t", "", "-t", "by the Ferryman", "--no-sound",
+                            "--center", "-o", ".", "texts/harbour.txt", "texts/Ledger Notes.md", "texts/empty.txt"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "folio-bind: texts/harbour.txt: 4 characters not in code page 437, written as the "
+                        "nearest plain ones\n");
+
+  const ReadBook book = ReadBack();
+  EXPECT_EQ(book.titleLines, (Strings{"Notes from a Harbour", Strings::value_type(20, ' '), "  by the Ferryman   ",
+                                      Strings::value_type(20, ' '), Strings::value_type(20, ' ')}));
+  EXPECT_FALSE(book.soundOn);
+  EXPECT_TRUE(book.centreTitles);
+  EXPECT_EQ(book.chapterTitles, (Strings{"The Harbour at First Light", "Ledger", "empty.txt"}));
+  EXPECT_EQ(book.fileNames, (Strings{"01harbou.txt", "02ledger.txt", "03empty.txt"}));
+  ASSERT_EQ(book.chapters.size(), 3u);
+  EXPECT_EQ(book.chapters[0],
+            (Strings{"", "  The Harbour at First Light", "", "The harbour wakes       before the town.",
+                     Words.substr(0, 78), Words.substr(78), "\"Quoted\" caf\x82 - the end..."}));
+  EXPECT_EQ(book.chapters[1], (Strings{"Ledger", "line two"}));
+  EXPECT_EQ(book.chapters[2], Strings{});
+  EXPECT_EQ(FileBytes("02ledger.txt"), "Ledger\r\nline two\r\n");
+
+  EXPECT_EQ(testing_support::RunProgram({{0, "\r"}}), KeysRanOut);
+  EXPECT_EQ(TrimmedRow(2), "  The Harbour at First Light") << ScreenDump();
+  EXPECT_EQ(TrimmedRow(4), "The harbour wakes       before the town.");
+  EXPECT_EQ(TrimmedRow(5), Words.substr(0, 77));
+  EXPECT_EQ(TrimmedRow(6), Words.substr(78));
+  EXPECT_EQ(TrimmedRow(7), "\"Quoted\" caf\x82 - the end...");
+}
+
+TEST_F(BookMaking, LatinOneWithCrLfLineEnds) {
+  Text("winter.txt", "A Winter of Storms\r\n\r\nCaf\xE9 cr\xE8me, \x93" "dit-il\x94.\r\n");
+  const BindRun run = Bind({"--from", "latin1", "-o", ".", "texts/winter.txt"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const ReadBook book = ReadBack();
+  EXPECT_TRUE(book.soundOn);
+  EXPECT_FALSE(book.centreTitles);
+  EXPECT_EQ(book.chapterTitles, Strings{"A Winter of Storms"});
+  EXPECT_EQ(book.chapters, (std::vector<Strings>{{"A Winter of Storms", "", "Caf\x82 cr\x8Ame, \"dit-il\"."}}));
+}
+
+// Twenty chapters, some of whose files have the same name or no letters a name can keep:
+// every chapter gets a name of its own that the reader finds, in chapter order.
+TEST_F(BookMaking, TwentyChaptersWithNamesOfTheirOwn) {
+  Strings arguments = {"-o", "book"};
+  const Strings sources = {"a.txt", "a.md", "\u65E5\u672C.txt", "Very Long Name.txt", ".hidden"};
+  for (int k = 1; k <= 20; ++k) {
+    const std::string name =
+        k <= static_cast<int>(sources.size()) ? sources[k - 1] : "part" + std::to_string(k) + ".txt";
+    Text(name, "Part " + std::to_string(k) + "\n");
+    arguments.push_back("texts/" + name);
+  }
+  ASSERT_EQ(Bind(arguments).status, 0);
+  fs::current_path("book");
+  const ReadBook book = ReadBack();
+  ASSERT_EQ(book.fileNames.size(), 20u);
+  EXPECT_EQ(Strings(book.fileNames.begin(), book.fileNames.begin() + 6),
+            (Strings{"01a.txt", "02a.txt", "03chap.txt", "04verylo.txt", "05hidden.txt", "06part6.txt"}));
+  EXPECT_EQ(book.fileNames[19], "20part20.txt");
+  for (int k = 1; k <= 20; ++k) {
+    EXPECT_EQ(book.chapterTitles[k - 1], "Part " + std::to_string(k));
+    EXPECT_EQ(book.chapters[k - 1], Strings{"Part " + std::to_string(k)}) << book.fileNames[k - 1];
+  }
+}
+
+TEST_F(BookMaking, ReportsTheCharactersWrittenAsStandIns) {
+  Text("odd.txt", "\u201CFine\u201D \u0416 \xFF\n");
+  Text("plain.txt", "plain\n");
+  const BindRun run = Bind({"-t", "\u2018Title\u2019 \u00E9", "-o", ".", "texts/odd.txt", "texts/plain.txt"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "folio-bind: title lines: 2 characters not in code page 437, written as the nearest plain ones\n"
+            "folio-bind: texts/odd.txt: 3 characters not in code page 437: 2 written as the nearest plain ones, "
+            "1 as '?'\n"
+            "folio-bind: texts/odd.txt: 1 byte not valid UTF-8, written as '?' (--from latin1 or --from cp437 reads "
+            "other text)\n");
+  EXPECT_EQ(ReadBack().titleLines.front(), "'Title' \x82");
+}
+
+TEST_F(BookMaking, TitleLinesAreMeasuredInTheCharactersWritten) {
+  Text("a.txt", "a\n");
+  const std::string accented34 = "\u00E9" + std::string(33, 'e');  // 35 bytes, 34 characters
+  EXPECT_EQ(Bind({"-t", accented34, "-o", "one", "texts/a.txt"}).status, 0);
+  std::string ellipses;  // each written as three characters
+  for (int k = 0; k < 11; ++k) ellipses += "\u2026";
+  EXPECT_EQ(Bind({"-t", ellipses, "-o", "two", "texts/a.txt"}).status, 0);
+  const BindRun tooLong = Bind({"-t", ellipses + "\u2026", "-o", "three", "texts/a.txt"});
+  EXPECT_EQ(tooLong.status, 1);
+  EXPECT_EQ(tooLong.errors, "folio-bind: title line 1 has 36 characters; the title box takes at most 34\n");
+  EXPECT_FALSE(fs::exists("three"));
+}
+
+struct FaultCase {
+  const char* name;
+  Strings arguments;
+  std::string errors;
+};
+
+Strings TwentyOne() {
+  Strings arguments = {"-o", "book"};
+  for (int k = 0; k < 21; ++k) arguments.push_back("texts/a.txt");
+  return arguments;
+}
+
+// A fault is told in one line and nothing is written: no folder made, no file touched.
+TEST_F(BookMaking, AFaultWritesNothing) {
+  Text("a.txt", "a\n");
+  Text("b.txt", "b\n");
+  fs::create_directory("texts/folder");
+  fs::create_directories("other/01a.txt");
+  const std::string tryHelp = "Try 'folio-bind --help' for more information.\n";
+  const FaultCase cases[] = {
+      {"21 files", TwentyOne(), "folio-bind: 21 text files given; a book holds at most 20 chapters\n" + tryHelp},
+      {"six title lines", {"-t1", "-t2", "-t3", "-t4", "-t5", "-t6", "-o", "book", "texts/a.txt"},
+       "folio-bind: more than five title lines given (-t); the title box holds five\n" + tryHelp},
+      {"a title line too long", {"-t", std::string(35, 'T'), "-o", "book", "texts/a.txt"},
+       "folio-bind: title line 1 has 35 characters; the title box takes at most 34\n"},
+      {"a title line with a tab", {"-t", "ok", "-t", "a\tb", "-o", "book", "texts/a.txt"},
+       "folio-bind: title line 2 holds a control character (a tab or a line end?)\n"},
+      {"a file missing after good ones", {"-o", "book", "texts/a.txt", "texts/b.txt", "texts/missing.txt"},
+       "folio-bind: cannot read texts/missing.txt: No such file or directory\n"},
+      {"a folder named as a file", {"-o", "book", "texts/folder"},
+       "folio-bind: cannot read texts/folder: Is a directory\n"},
+      {"a book folder that is a file", {"-o", "texts/b.txt", "texts/a.txt"},
+       "folio-bind: texts/b.txt is not a folder\n"},
+      {"a folder where a chapter file goes, even forced", {"--force", "-o", "other", "texts/a.txt"},
+       "folio-bind: other/01a.txt is a folder; a chapter file cannot replace it\n"},
+      {"a book folder that cannot be made", {"-o", "texts/b.txt/book", "texts/a.txt"},
+       "folio-bind: cannot make the folder texts/b.txt/book: Not a directory\n"},
+      {"an unknown option", {"--bogus", "-o", "book", "texts/a.txt"},
+       "folio-bind: unknown option '--bogus'\n" + tryHelp},
+      {"no book folder", {"texts/a.txt"}, "folio-bind: no book folder given (-o BOOK-FOLDER)\n" + tryHelp},
+  };
+  for (const FaultCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    const auto before = FolderContents();
+    const BindRun run = Bind(test.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, test.errors);
+    EXPECT_EQ(FolderContents(), before);
+  }
+}
+
+TEST_F(BookMaking, ABookAlreadyThereIsKeptUnlessForced) {
+  Text("a.txt", "First\n");
+  ASSERT_EQ(Bind({"-o", "book", "texts/a.txt"}).status, 0);
+  folder.Write("book/book.cfg", "mine\r\n");
+  folder.Write("book/notes.txt", "the maker's notes\r\n");
+  const auto kept = FolderContents();
+
+  const BindRun again = Bind({"-o", "book", "texts/a.txt"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.errors, "folio-bind: book already holds 01a.txt and book.cfg; --force replaces them\n");
+  EXPECT_EQ(FolderContents(), kept);
+
+  fs::remove("book/book.cfg");
+  const BindRun chapterOnly = Bind({"-o", "book", "texts/a.txt"});
+  EXPECT_EQ(chapterOnly.status, 1);
+  EXPECT_EQ(chapterOnly.errors, "folio-bind: book already holds 01a.txt; --force replaces it\n");
+  EXPECT_FALSE(fs::exists("book/book.cfg"));
+
+  folder.Write("book/book.cfg", "mine\r\n");
+  Text("a.txt", "Second\n");
+  const BindRun forced = Bind({"--force", "-o", "book", "texts/a.txt"});
+  EXPECT_EQ(forced.status, 0) << forced.errors;
+  EXPECT_EQ(FileBytes("book/01a.txt"), "Second\r\n");
+  EXPECT_NE(FileBytes("book/book.cfg"), "mine\r\n");
+  EXPECT_EQ(FileBytes("book/notes.txt"), "the maker's notes\r\n");
+  Strings names;
+  for (const fs::directory_entry& entry : fs::directory_iterator("book")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Strings{"01a.txt", "book.cfg", "notes.txt"})) << "no file is left under a passing name";
+}
+
+TEST_F(BookMaking, MakesTheBookFolderAndTheFoldersAboveIt) {
+  Text("a.txt", "a\n");
+  ASSERT_EQ(Bind({"-o", "new/book", "texts/a.txt"}).status, 0);
+  EXPECT_TRUE(fs::exists("new/book/book.cfg"));
+  EXPECT_TRUE(fs::exists("new/book/01a.txt"));
+}
+
+TEST_F(BookMaking, HelpAndVersionGoToStandardOutput) {
+  const BindRun help = Bind({"--help", "--bogus"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.output.starts_with("Usage: folio-bind [OPTION]... -o BOOK-FOLDER FILE...\n")) << help.output;
+  EXPECT_EQ(help.errors, "");
+  const BindRun version = Bind({"-V"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.output.starts_with("folio-bind ")) << version.output;
+  EXPECT_EQ(version.errors, "");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// A book made by the real folio-bind from a UTF-8 file with LF line ends, tabs, curly
+// quotes, dashes and a long line, opened by the real reader in a terminal: the menu shows
+// the chapter's title and the page shows the lines as converted.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/reader_session.h"
+
+namespace {
+
+using e2e::ReaderRun;
+using e2e::ReadingScreen;
+using Rows = std::vector<std::string>;
+
+TEST(BoundBook, TheReaderShowsTheTextAsConverted) {
+  ReaderRun run;
+  const std::string texts = run.folder() + "/story.txt";
+  const std::string longLine = "The ferry left at six, as it had every morning since the war, and the ferryman "
+                               "counted the passengers twice.";
+  std::ofstream(texts, std::ios::binary)
+      << "Story Time\n\n"
+      << "\tIndented by a tab: \u201Cquoted\u201D, caf\u00E9 \u2014 done\u2026\n"
+      << longLine << "\n"
+      << "Box: \u2554\u2550\u2557 and \u00BD\n";
+  const std::string book = run.folder() + "/book";
+  const std::string command = std::string("'") + FOLIO_BIND_PATH + "' -t 'A Bound Book' -o '" + book + "' '" + texts +
+                              "' 2>'" + run.folder() + "/bind-errors'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << e2e::FileBytes(run.folder() + "/bind-errors");
+  EXPECT_EQ(e2e::FileBytes(run.folder() + "/bind-errors"),
+            "folio-bind: " + texts + ": 4 characters not in code page 437, written as the nearest plain ones\n");
+
+  run.Start(book);
+  ASSERT_TRUE(run.session.WaitForText("Use arrow keys to select chapter,")) << run.Dump();
+  const Rows menu = run.Screen();
+  EXPECT_NE(menu[4].find("A Bound Book"), std::string::npos) << run.Dump();
+  EXPECT_NE(menu[3].find(" Story Time "), std::string::npos) << run.Dump();
+  run.session.SendKeys({"Enter"});
+  const Rows lines = {"Story Time", "", "        Indented by a tab: \"quoted\", caf\u00E9 - done...",
+                      "The ferry left at six, as it had every morning since the war, and the ferryman ",
+                      "counted the passengers twice.", "Box: \u2554\u2550\u2557 and \u00BD"};
+  EXPECT_TRUE(run.WaitForScreen([&](const Rows& rows) { return rows == ReadingScreen(lines, 1); })) << run.Dump();
+  run.session.SendKeys({"Escape"});
+  ASSERT_TRUE(run.session.WaitForText("Use arrow keys to select chapter,")) << run.Dump();
+  run.session.SendKeys({"Escape"});
+  std::optional<e2e::ReaderEnding> ending = run.WaitForEnding();
+  ASSERT_TRUE(ending.has_value()) << run.Dump();
+  EXPECT_EQ(ending->status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The book check: a sound book gives its report and status 0; each problem a book maker
+// needs to hear about is named, under what it concerns, and gives status 1.
+#include "shell/book_check.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "tests/shell/book_config_text.h"
+#include "tests/support/book_folder.h"
+
+namespace {
+
+using testing_support::BookFolder;
+using testing_support::BookLayout;
+using testing_support::ConfigText;
+using testing_support::NumberedLines;
+
+struct Report {
+  int status;
+  std::string text;
+};
+
+Report Check() {
+  testing::internal::CaptureStdout();
+  const int status = shell::CheckBook();
+  return {status, testing::internal::GetCapturedStdout()};
+}
+
+BookLayout SoundLayout() {
+  BookLayout layout;
+  layout.titles = {"THE TEST BOOK", "", "of two chapters"};
+  layout.sound = "no sound";
+  layout.alignment = "center";
+  layout.chapters = {"The First", "", "The Second"};
+  layout.fileNames = {"first.txt", "second.txt"};
+  return layout;
+}
+
+class BookCheck : public ::testing::Test {
+ protected:
+  BookFolder folder;
+  void SetUp() override {
+    folder.Write("book.cfg", ConfigText(SoundLayout()));
+    folder.Write("first.txt", NumberedLines("first", 30));
+    folder.Write("second.txt", "Caf\x82 cr\x8Ame br\x96l\x82" "e, 3\xF8 \xAB\r\n" + std::string(80, 'x') + "\r\n");
+  }
+};
+
+TEST_F(BookCheck, ASoundBookIsReportedAsTheReaderShowsIt) {
+  const Report report = Check();
+  EXPECT_EQ(report.status, 0);
+  EXPECT_EQ(report.text, "Book in " + folder.path() + "\n" +
+                             "Title, as the title box shows it:\n"
+                             "  | THE TEST BOOK |\n"
+                             "  |               |\n"
+                             "  |of two chapters|\n"
+                             "  |               |\n"
+                             "  |               |\n"
+                             "Sound cues: off (no sound)\n"
+                             "Menu entries: centred\n"
+                             "Chapters: 2\n"
+                             "   1  The First                            first.txt     30 lines\n"
+                             "   2  The Second                           second.txt    2 lines\n"
+                             "No problems: the book reads as its maker meant.\n");
+}
+
+struct ProblemCase {
+  const char* name;
+  std::function<void(const BookFolder&)> spoil;
+  std::string problem;  // the problem line, without its indent
+  std::string after;    // the report line the problem is reported under
+};
+
+BookLayout With(const std::function<void(BookLayout&)>& change) {
+  BookLayout layout = SoundLayout();
+  change(layout);
+  return layout;
+}
+
+void WriteLayout(const BookFolder& folder, const std::function<void(BookLayout&)>& change) {
+  folder.Write("book.cfg", ConfigText(With(change)));
+}
+
+const std::string FirstEntry = "   1  The First                            ";
+const std::string SecondEntry = "   2  The Second                           ";
+
+TEST_F(BookCheck, EachProblemIsNamedWhereItIs) {
+  const ProblemCase cases[] = {
+      {"no book.cfg", [](const BookFolder& f) { std::filesystem::remove(f.path() + "/book.cfg"); },
+       "book.cfg cannot be opened: no such file in the book's folder; the reader reports it missing and ends",
+       "Book in "},
+      {"book.cfg with LF line ends",
+       [](const BookFolder& f) {
+         std::string text = ConfigText(SoundLayout());
+         for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+         f.Write("book.cfg", text);
+       },
+       "book.cfg line 1: lines end with a line feed alone, but the reader needs carriage return and line feed: it "
+       "takes such lines as one",
+       "Book in "},
+      {"a long title line", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.titles[1] = std::string(40, 'T'); }); },
+       "book.cfg line 2: a title line of 40 characters; the title box shows its first 34", "  |"},
+      {"a long chapter title",
+       [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.chapters[2] = std::string(36, 'C'); }); },
+       "book.cfg line 10: a chapter title of 36 characters; the menu shows its first 35",
+       "   2  " + std::string(35, 'C') + "  second.txt"},
+      {"a long file name",
+       [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.fileNames[0] = "first.txt.extra"; }); },
+       "book.cfg line 28: a file name of 15 characters; the reader takes its first 12", FirstEntry},
+      {"a near miss of no sound", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.sound = "No Sound"; }); },
+       "book.cfg line 6: \"No Sound\" is not exactly \"no sound\", so the cues stay on", "Sound cues: on"},
+      {"a near miss of center", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.alignment = " center"; }); },
+       "book.cfg line 7: \" center\" is not exactly \"center\", so the entries are aligned left",
+       "Menu entries: aligned left"},
+      {"no chapters", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.chapters.clear(); }); },
+       "no chapter titles on lines 8 to 27 of book.cfg: the menu holds only QUIT", "Chapters: 0"},
+      {"a missing chapter file", [](const BookFolder& f) { std::filesystem::remove(f.path() + "/second.txt"); },
+       "the reader reports it unreadable: no such file in the book's folder", SecondEntry + "second.txt"},
+      {"a folder named as a chapter",
+       [](const BookFolder& f) {
+         std::filesystem::remove(f.path() + "/second.txt");
+         std::filesystem::create_directory(f.path() + "/second.txt");
+       },
+       "the reader reports it unreadable: it is a folder", SecondEntry + "second.txt"},
+      {"a pipe named as a chapter",
+       [](const BookFolder& f) {
+         std::filesystem::remove(f.path() + "/second.txt");
+         mkfifo((f.path() + "/second.txt").c_str(), 0600);
+       },
+       "the reader reports it unreadable: it is not a regular file", SecondEntry + "second.txt"},
+      {"an absolute name", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.fileNames[1] = "/etc/passwd"; }); },
+       "the reader reports it unreadable: an absolute file name is never opened (book.cfg line 29)",
+       SecondEntry + "/etc/passwd"},
+      {"a name with ..", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.fileNames[1] = "..\\x.txt"; }); },
+       "the reader reports it unreadable: a file name with a \"..\" part is never opened (book.cfg line 29)",
+       SecondEntry + "..\\x.txt"},
+      {"no file name line", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.fileNames.pop_back(); }); },
+       "the reader reports it unreadable: it has no file name (book.cfg line 29)", SecondEntry + "(no name)"},
+      {"book.cfg as a chapter", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.fileNames[1] = "book.cfg"; }); },
+       "the file is book.cfg itself: the reader opens it, shows nothing and goes back to the menu",
+       SecondEntry + "book.cfg"},
+      {"a chapter with LF line ends", [](const BookFolder& f) { f.Write("second.txt", "one\ntwo\nthree\n"); },
+       "line 1: lines end with a line feed alone, but the reader needs carriage return and line feed: it takes such "
+       "lines as one",
+       SecondEntry + "second.txt    1 line"},
+      {"a chapter in UTF-8", [](const BookFolder& f) { f.Write("second.txt", "plain\r\nCaf\xC3\xA9 cr\xC3\xA8me\r\n"); },
+       "UTF-8 text (from line 2): the reader shows code page 437, so each such character shows as two or three others",
+       SecondEntry + "second.txt    2 lines"},
+      {"a chapter with long lines",
+       [](const BookFolder& f) { f.Write("second.txt", "short\r\n" + std::string(81, 'x') + "\r\nshort\r\n" + std::string(200, 'y') + "\r\n"); },
+       "2 lines longer than 80 characters (the first is line 2): the page shows the first 80 of each",
+       SecondEntry + "second.txt    4 lines"},
+      {"a chapter with tabs", [](const BookFolder& f) { f.Write("second.txt", "a\r\n\tb\r\n"); },
+       "line 2: tabs show as the character \xE2\x97\x8B, not as blanks", SecondEntry + "second.txt    2 lines"},
+      {"an empty chapter", [](const BookFolder& f) { f.Write("second.txt", ""); },
+       "the file is empty: its page stays blank", SecondEntry + "second.txt    0 lines"},
+  };
+  for (const ProblemCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BookFolder book;
+    book.Write("book.cfg", ConfigText(SoundLayout()));
+    book.Write("first.txt", NumberedLines("first", 30));
+    book.Write("second.txt", NumberedLines("second", 30));
+    c.spoil(book);
+    const Report report = Check();
+    EXPECT_EQ(report.status, 1);
+    const size_t problem = report.text.find("\n    problem: " + c.problem + "\n");
+    ASSERT_NE(problem, std::string::npos) << report.text;
+    // Reported under its subject: the line above is the subject or another problem about it.
+    size_t line = report.text.rfind('\n', problem - 1);
+    while (report.text.compare(line + 1, 13, "    problem: ") == 0) line = report.text.rfind('\n', line - 1);
+    EXPECT_EQ(report.text.compare(line + 1, c.after.size(), c.after), 0) << report.text;
+    EXPECT_NE(report.text.find(" found. folio-bind makes chapter files"), std::string::npos);
+  }
+}
+
+TEST_F(BookCheck, ANameInOtherLettersIsFoundAsTheReaderFindsIt) {
+  std::filesystem::rename(folder.path() + "/second.txt", folder.path() + "/SECOND.TXT");
+  const Report report = Check();
+  EXPECT_EQ(report.status, 0) << report.text;
+  EXPECT_NE(report.text.find(SecondEntry + "second.txt    2 lines\n        found as SECOND.TXT\n"), std::string::npos)
+      << report.text;
+}
+
+TEST_F(BookCheck, ControlBytesInTitlesShowAsTheScreensPictures) {
+  WriteLayout(folder, [](BookLayout& l) { l.titles[0] = "Bell\x07 and feed\n"; });
+  const Report report = Check();
+  EXPECT_NE(report.text.find("  |Bell\xE2\x80\xA2 and feed\xE2\x97\x99|\n"), std::string::npos) << report.text;
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Reading the command line: a table of command lines and what each one asks for.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using shell::StartAction;
+
+struct Case {
+  std::vector<const char*> arguments;  // after the program's name
+  const char* resumeSetting;           // FOLIO_RESUME, or nullptr when unset
+  StartAction action;
+  const char* folder;  // nullptr: the current folder
+  bool resume;
+  const char* problem;  // for Refuse
+};
+
+const Case Cases[] = {
+    {{}, nullptr, StartAction::Read, nullptr, false, ""},
+    {{"book"}, nullptr, StartAction::Read, "book", false, ""},
+    {{"-"}, nullptr, StartAction::Read, "-", false, ""},
+    {{"-h"}, nullptr, StartAction::ShowHelp, nullptr, false, ""},
+    {{"--help"}, nullptr, StartAction::ShowHelp, nullptr, false, ""},
+    {{"--he"}, nullptr, StartAction::ShowHelp, nullptr, false, ""},
+    {{"-V"}, nullptr, StartAction::ShowVersion, nullptr, false, ""},
+    {{"--version"}, nullptr, StartAction::ShowVersion, nullptr, false, ""},
+    {{"-hV"}, nullptr, StartAction::ShowHelp, nullptr, false, ""},
+    {{"-Vh"}, nullptr, StartAction::ShowVersion, nullptr, false, ""},
+    {{"--check"}, nullptr, StartAction::Check, nullptr, false, ""},
+    {{"--check", "book"}, nullptr, StartAction::Check, "book", false, ""},
+    {{"book", "--check"}, nullptr, StartAction::Check, "book", false, ""},
+    {{"--resume"}, nullptr, StartAction::Read, nullptr, true, ""},
+    {{"--res", "book"}, nullptr, StartAction::Read, "book", true, ""},
+    {{}, "on", StartAction::Read, nullptr, true, ""},
+    {{}, "off", StartAction::Read, nullptr, false, ""},
+    {{}, "ON", StartAction::Read, nullptr, false, ""},
+    {{"--", "--help"}, nullptr, StartAction::Read, "--help", false, ""},
+    {{"--check", "--", "-x"}, nullptr, StartAction::Check, "-x", false, ""},
+    // The first of help and version decides, even over what comes later.
+    {{"--help", "--bogus"}, nullptr, StartAction::ShowHelp, nullptr, false, ""},
+    {{"a", "b", "--version"}, nullptr, StartAction::ShowVersion, "a", false, ""},
+    // Refusals.
+    {{"--bogus"}, nullptr, StartAction::Refuse, nullptr, false, "unknown option '--bogus'"},
+    {{"--bogus", "--help"}, nullptr, StartAction::Refuse, nullptr, false, "unknown option '--bogus'"},
+    {{"-x"}, nullptr, StartAction::Refuse, nullptr, false, "unknown option '-x'"},
+    {{"-hx"}, nullptr, StartAction::ShowHelp, nullptr, false, ""},
+    {{"-xh"}, nullptr, StartAction::Refuse, nullptr, false, "unknown option '-x'"},
+    {{"--"}, nullptr, StartAction::Read, nullptr, false, ""},
+    {{"---"}, nullptr, StartAction::Refuse, nullptr, false, "unknown option '---'"},
+    {{"--help=yes"}, nullptr, StartAction::Refuse, nullptr, false, "option '--help' takes no value"},
+    {{"--resume=on"}, nullptr, StartAction::Refuse, nullptr, false, "option '--resume' takes no value"},
+    {{"--checks"}, nullptr, StartAction::Refuse, nullptr, false, "unknown option '--checks'"},
+    {{"a", "b"}, nullptr, StartAction::Refuse, "a", false, "one book folder at most: 'b' is one too many"},
+    {{"a", "--check", "b", "c"}, nullptr, StartAction::Refuse, "a", false,
+     "one book folder at most: 'b' is one too many"},
+};
+
+std::string Described(const Case& c) {
+  std::string text = "folio";
+  for (const char* argument : c.arguments) text += std::string(" ") + argument;
+  if (c.resumeSetting != nullptr) text = std::string("FOLIO_RESUME=") + c.resumeSetting + " " + text;
+  return text;
+}
+
+TEST(CommandLine, EachLineAsksForWhatItSays) {
+  for (const Case& c : Cases) {
+    std::vector<const char*> arguments = {"folio"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const shell::CommandLine line =
+        shell::ReadCommandLine(static_cast<int>(arguments.size()), arguments.data(), c.resumeSetting);
+    SCOPED_TRACE(Described(c));
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.folder == nullptr ? "(none)" : std::string(line.folder), c.folder == nullptr ? "(none)" : c.folder);
+    if (c.action != StartAction::Refuse) {
+      EXPECT_EQ(line.resume, c.resume);
+    }
+    EXPECT_STREQ(line.problem, c.problem);
+  }
+}
+
+TEST(CommandLine, TheUsageNamesEveryOptionAndFitsAnEightyColumnTerminal) {
+  const std::string usage(shell::UsageText());
+  for (const char* option : {"-h, --help", "-V, --version", "--check", "--resume", "FOLIO_RESUME=on", "[BOOK-FOLDER]"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  for (size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+  EXPECT_TRUE(shell::VersionText().starts_with("folio (FOLIOVANTERIUM) "));
+}
+
+}  // namespace

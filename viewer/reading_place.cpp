@@ -1,0 +1,38 @@
+#include "viewer/reading_place.h"
+
+#include "viewer/line_window.h"
+#include "viewer/status_line.h"
+
+namespace viewer {
+
+long long resumeLine = 0;
+long long shownLine = 0;
+
+// Slots hold consecutive lines; the window starts at file line 1 unless a flag says it
+// has moved, and then slot 400 holds line fileLineMark.
+long long FileLineOfSlot(int slot) {
+  if (!moreBefore && !moreAfter) return slot;
+  return fileLineMark - WindowSlots + slot;
+}
+
+// The window ends as the End command leaves it on the way: current steps on, and the
+// window moves on whenever current passes slot 375. Whole stretches within the window
+// are stepped at once, since nothing else happens between the single steps.
+void MoveToResumedPage() {
+  const long long target = resumeLine;
+  resumeLine = 0;
+  if (current < 1 || FileLineOfSlot(current) >= target) return;
+  ShowLoadingMessage();
+  while (current < lastLine) {
+    const long long missing = target - FileLineOfSlot(current);
+    if (missing <= 0) break;
+    const int limit = moreAfter ? HighestSlotBeforeMove + 1 : lastLine;
+    current = missing < limit - current ? current + static_cast<int>(missing) : limit;
+    if (current > HighestSlotBeforeMove) PageForward();
+  }
+  ShowStatusLine();
+}
+
+void NoteShownPage() { shownLine = current >= 1 ? FileLineOfSlot(current) : 0; }
+
+}  // namespace viewer
