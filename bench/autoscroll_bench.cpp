@@ -92,7 +92,10 @@ void AutoscrollSpeed9(benchmark::State& state) {
     double firstProcessor = 0, lastProcessor = 0;
     long long seen = -1;
     Clock::time_point giveUp = Clock::now() + 60s;
+    // Polled every few milliseconds, not in a busy loop, so that the poller does not load
+    // the machine the reader's share of a core is measured on.
     while (seen < FirstTimedLine + TimedLines && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(4ms);
       long long line = BottomLine();
       Clock::time_point now = Clock::now();
       if (line == seen || line < 0) continue;

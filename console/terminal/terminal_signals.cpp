@@ -90,7 +90,7 @@ void SetEmergencyRestore(const char* resetBytes, const termios& settings) {
 
 void ClearEmergencyRestore() { emergencyArmed = 0; }
 
-void WaitForWake(int fd, long long deadlineMicros) {
+bool WaitForWake(int fd, long long deadlineMicros) {
   pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
   timespec timeout{};
   timespec* limit = nullptr;
@@ -102,7 +102,9 @@ void WaitForWake(int fd, long long deadlineMicros) {
     limit = &timeout;
   }
   // A wake that came before this call is still in the pipe, so none is lost.
-  if (ppoll(fds, fd >= 0 ? 2 : 1, limit, nullptr) > 0 && (fds[0].revents & POLLIN)) DrainWakePipe();
+  if (ppoll(fds, fd >= 0 ? 2 : 1, limit, nullptr) <= 0) return false;
+  if (fds[0].revents & POLLIN) DrainWakePipe();
+  return fd >= 0 && fds[1].revents != 0;
 }
 
 }  // namespace console

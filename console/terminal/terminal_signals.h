@@ -23,6 +23,7 @@ void ClearEmergencyRestore();
 
 // Waits until fd is readable (fd -1: no input is waited for), a handled signal arrives,
 // or the monotonic clock reads deadlineMicros (-1: no deadline). May return early.
-void WaitForWake(int fd, long long deadlineMicros);
+// Returns whether fd is readable (or at its end).
+bool WaitForWake(int fd, long long deadlineMicros);
 
 }  // namespace console
