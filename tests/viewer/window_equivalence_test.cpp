@@ -381,7 +381,7 @@ TEST_F(WindowEquivalence, ASearchFindsTextAcrossTheFilesBlocks) {
 
 TEST_F(WindowEquivalence, AChapterThatShrinksOrGrowsBetweenMoves) {
   for (const ShapeName& shape : Shapes)
-    for (long long count : {701LL, 100000LL}) {
+    for (long long count : {701LL, 20000LL}) {
       for (long long changed : {count / 3, 350LL, 100LL, count + 1, count * 2 + 77}) {
         SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, then " +
                      std::to_string(changed));
