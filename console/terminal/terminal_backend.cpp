@@ -33,7 +33,7 @@ namespace {
 constexpr long long UpdatePatienceMicros = 2000000;
 // How long the strings that give the terminal back may take on the way out, whatever
 // the terminal does: a break ends the program within a second.
-constexpr long long RestoreWaitMicros = 250000;
+constexpr long long RestoreWaitMicros = 500000;
 // How long a wait that watched the keyboard and saw nothing stands for a look at it.
 constexpr long long FreshLookMicros = 200;
 
