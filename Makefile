@@ -1,5 +1,6 @@
 # Two commands on a new machine: `make run` and `make test`.
 BUILD      ?= build
+PROGRAMS   ?= build-programs
 SANITIZE   ?= build-sanitize
 BENCH      ?= build-bench
 FUZZ       ?= build-fuzz
@@ -10,7 +11,7 @@ DESTDIR    ?=
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-CONFIGURE   = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+CONFIGURE   = cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
 .PHONY: all deps deps-run programs build run test test-sanitize bench fuzz install uninstall clean
 
@@ -23,18 +24,19 @@ deps-run:
 deps:
 	@bash scripts/install-deps test
 
-# The programs alone: no test packages needed, no tests built.
+# The programs alone, in a folder of their own so that the tests' build stays as it is:
+# no test packages needed, no tests built.
 programs: deps-run
-	$(CONFIGURE) -DFOLIO_TESTS=OFF $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS)
+	$(CONFIGURE) -B $(PROGRAMS) -DFOLIO_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(PROGRAMS) -j $(JOBS)
 
 # The programs and the tests.
 build: deps
-	$(CONFIGURE) -DFOLIO_TESTS=ON $(CMAKE_ARGS)
+	$(CONFIGURE) -B $(BUILD) -DFOLIO_TESTS=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: programs
-	$(BUILD)/folio book
+	$(PROGRAMS)/folio book
 
 # Every test in the normal build, a short run of each fuzzer, and the headless tests
 # again under ASan and UBSan.
@@ -60,11 +62,11 @@ fuzz: deps
 	cmake --build $(FUZZ) --target run-fuzzers
 
 install: programs
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(PROGRAMS) --prefix $(PREFIX)
 
 uninstall:
 	rm -f $(DESTDIR)$(PREFIX)/bin/folio $(DESTDIR)$(PREFIX)/bin/folio-bind \
 	      $(DESTDIR)$(PREFIX)/share/man/man1/folio.1 $(DESTDIR)$(PREFIX)/share/man/man1/folio-bind.1
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(BENCH) $(FUZZ)
+	rm -rf $(BUILD) $(PROGRAMS) $(SANITIZE) $(BENCH) $(FUZZ)

@@ -6,100 +6,132 @@ namespace bind {
 
 namespace {
 
-// The options that take a value, by their long names; a short name is given too.
-enum class ValueOption { None, Title, Output, From };
+enum class Option { Help, Version, Title, Output, NoSound, Centre, From, Force };
 
 struct OptionName {
-  std::string_view longName;
-  char shortName;
-  ValueOption option;
+  std::string_view longName;  // without its "--"
+  char shortName;             // '\0' for none
+  bool takesValue;
+  Option option;
 };
 
-constexpr OptionName valueOptions[] = {
-    {"--title", 't', ValueOption::Title},
-    {"--output", 'o', ValueOption::Output},
-    {"--from", '\0', ValueOption::From},
+constexpr OptionName optionNames[] = {
+    {"help", 'h', false, Option::Help},       {"version", 'V', false, Option::Version},
+    {"title", 't', true, Option::Title},      {"output", 'o', true, Option::Output},
+    {"no-sound", '\0', false, Option::NoSound}, {"center", '\0', false, Option::Centre},
+    {"from", '\0', true, Option::From},       {"force", '\0', false, Option::Force},
 };
 
 void Fail(BindArguments& parsed, const std::string& message) {
   if (parsed.error.empty()) parsed.error = message;
 }
 
-void TakeValue(BindArguments& parsed, ValueOption option, const std::string& name, const std::string& value) {
+// shown is the option as the messages name it: "-t" or "--title".
+void TakeOption(BindArguments& parsed, Option option, const std::string& shown, const std::string& value) {
   switch (option) {
-    case ValueOption::Title:
+    case Option::Help:
+    case Option::Version:
+      if (!parsed.help && !parsed.version) (option == Option::Help ? parsed.help : parsed.version) = true;
+      break;
+    case Option::NoSound:
+      parsed.noSound = true;
+      break;
+    case Option::Centre:
+      parsed.centre = true;
+      break;
+    case Option::Force:
+      parsed.force = true;
+      break;
+    case Option::Title:
       if (static_cast<int>(parsed.titleLines.size()) == MaxTitleLines)
         Fail(parsed, "more than five title lines given (-t); the title box holds five");
       else
         parsed.titleLines.push_back(value);
       break;
-    case ValueOption::Output:
-      if (!parsed.bookFolder.empty()) Fail(parsed, "the book folder is given twice (" + name + ")");
-      if (value.empty()) Fail(parsed, "the book folder (" + name + ") is empty");
+    case Option::Output:
+      if (!parsed.bookFolder.empty()) Fail(parsed, "the book folder is given twice (" + shown + ")");
+      if (value.empty()) Fail(parsed, "the book folder (" + shown + ") is empty");
       parsed.bookFolder = value;
       break;
-    case ValueOption::From:
+    case Option::From:
       if (!EncodingNamed(value, parsed.from))
         Fail(parsed, "unknown encoding '" + value + "' for --from (use utf-8, latin1 or cp437)");
-      break;
-    case ValueOption::None:
       break;
   }
 }
 
-// Reads one option at arguments[at]; moves at past its value when it takes one.
-void ReadOption(BindArguments& parsed, const std::vector<std::string>& arguments, size_t& at) {
+// The value of an option given apart from it: the next argument, at which at is left.
+bool TakeNextArgument(BindArguments& parsed, const std::vector<std::string>& arguments, size_t& at,
+                      const std::string& shown, std::string& value) {
+  if (at + 1 >= arguments.size()) {
+    Fail(parsed, "option '" + shown + "' needs a value");
+    return false;
+  }
+  value = arguments[++at];
+  return true;
+}
+
+// The option a long name names: itself, or the only one it is the start of. Null, and
+// the fault told, when it names none or several; argument is the whole argument.
+const OptionName* FindLongOption(BindArguments& parsed, std::string_view name, const std::string& argument) {
+  const OptionName* found = nullptr;
+  std::string candidates;
+  int count = 0;
+  for (const OptionName& option : optionNames) {
+    if (option.longName == name) return &option;
+    if (name.empty() || !option.longName.starts_with(name)) continue;
+    found = &option;
+    candidates += std::string(count++ == 0 ? "" : ", ") + "--" + std::string(option.longName);
+  }
+  if (count == 1) return found;
+  if (count == 0) Fail(parsed, "unknown option '" + argument + "'");
+  else Fail(parsed, "option '--" + std::string(name) + "' is ambiguous (" + candidates + ")");
+  return nullptr;
+}
+
+// "--name", "--name=value" or "--name value", the name perhaps cut short.
+void ReadLongOption(BindArguments& parsed, const std::vector<std::string>& arguments, size_t& at) {
   const std::string& argument = arguments[at];
-  if (argument == "-h" || argument == "--help") {
-    parsed.help = true;
+  const size_t equals = argument.find('=');
+  const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+  const OptionName* option = FindLongOption(parsed, name, argument);
+  if (option == nullptr) return;
+  const std::string shown = "--" + std::string(option->longName);
+  std::string value;
+  if (equals != std::string::npos) {
+    if (!option->takesValue) {
+      Fail(parsed, "option '" + shown + "' takes no value");
+      return;
+    }
+    value = argument.substr(equals + 1);
+  } else if (option->takesValue && !TakeNextArgument(parsed, arguments, at, shown, value)) {
     return;
   }
-  if (argument == "-V" || argument == "--version") {
-    parsed.version = true;
-    return;
-  }
-  if (argument == "--no-sound") {
-    parsed.noSound = true;
-    return;
-  }
-  if (argument == "--center") {
-    parsed.centre = true;
-    return;
-  }
-  if (argument == "--force") {
-    parsed.force = true;
-    return;
-  }
-  for (const OptionName& name : valueOptions) {
-    std::string value;
-    std::string shown;
-    bool attached = false;
-    if (argument == name.longName) {
-      shown = std::string(name.longName);
-    } else if (argument.starts_with(std::string(name.longName) + "=")) {
-      shown = std::string(name.longName);
-      value = argument.substr(name.longName.size() + 1);
-      attached = true;
-    } else if (name.shortName != '\0' && argument.size() >= 2 && argument[0] == '-' && argument[1] == name.shortName) {
-      shown = std::string("-") + name.shortName;
-      if (argument.size() > 2) {
-        value = argument.substr(2);
-        attached = true;
-      }
-    } else {
+  TakeOption(parsed, option->option, shown, value);
+}
+
+// "-hV", "-tTITLE", "-t TITLE": letters run together; one that takes a value takes the
+// rest of the argument, or the next argument when it is the last.
+void ReadShortOptions(BindArguments& parsed, const std::vector<std::string>& arguments, size_t& at) {
+  const std::string& argument = arguments[at];
+  for (size_t k = 1; k < argument.size(); ++k) {
+    const OptionName* option = nullptr;
+    for (const OptionName& name : optionNames)
+      if (name.shortName != '\0' && name.shortName == argument[k]) option = &name;
+    const std::string shown = std::string("-") + argument[k];
+    if (option == nullptr) {
+      Fail(parsed, "unknown option '" + shown + "'");
+      return;
+    }
+    if (!option->takesValue) {
+      TakeOption(parsed, option->option, shown, "");
       continue;
     }
-    if (!attached) {
-      if (at + 1 >= arguments.size()) {
-        Fail(parsed, "option '" + shown + "' needs a value");
-        return;
-      }
-      value = arguments[++at];
-    }
-    TakeValue(parsed, name.option, shown, value);
+    std::string value = argument.substr(k + 1);
+    if (k + 1 == argument.size() && !TakeNextArgument(parsed, arguments, at, shown, value)) return;
+    TakeOption(parsed, option->option, shown, value);
     return;
   }
-  Fail(parsed, "unknown option '" + argument + "'");
 }
 
 }  // namespace
@@ -109,12 +141,14 @@ BindArguments ParseBindArguments(const std::vector<std::string>& arguments) {
   bool optionsEnded = false;
   for (size_t at = 0; at < arguments.size(); ++at) {
     const std::string& argument = arguments[at];
-    if (!optionsEnded && argument == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-      ReadOption(parsed, arguments, at);
-    } else {
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       parsed.files.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument[1] == '-') {
+      ReadLongOption(parsed, arguments, at);
+    } else {
+      ReadShortOptions(parsed, arguments, at);
     }
   }
   if (parsed.bookFolder.empty()) Fail(parsed, "no book folder given (-o BOOK-FOLDER)");

@@ -1,6 +1,9 @@
 #pragma once
-// The command line of folio-bind, read into the choices it names. Options and files may
-// come in any order; "--" ends the options.
+// The command line of folio-bind, read into the choices it names, the way folio reads
+// its own: short options may run together (-hV), and one that takes a value has it
+// attached (-tTITLE) or as the next argument; a long option may be cut to any start that
+// names it alone (--cent), its value after "=" or as the next argument. Options and files
+// may come in any order; "--" ends the options.
 #include <string>
 #include <vector>
 
@@ -25,7 +28,7 @@ struct BindArguments {
 };
 
 // Reads the arguments after the program's name. Asking for help or the version is
-// never an error, whatever else the line holds.
+// never an error, whatever else the line holds; the first of the two asked for is set.
 BindArguments ParseBindArguments(const std::vector<std::string>& arguments);
 
 }  // namespace bind

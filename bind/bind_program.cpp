@@ -1,7 +1,11 @@
 #include "bind/bind_program.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "bind/bind_arguments.h"
 #include "bind/book_making.h"
+#include "bind/stream_checking.h"
 
 namespace bind {
 
@@ -20,25 +24,30 @@ constexpr char Usage[] =
     "      --no-sound            the book starts with its sound cues off\n"
     "      --center              the menu's entries are centred\n"
     "      --from ENCODING       the files' encoding: utf-8 (the default), latin1 or cp437\n"
-    "      --force               replace the book.cfg and chapter files already there\n"
+    "      --force               replace a book already there: its book.cfg and\n"
+    "                            chapter files, and remove its chapter files that\n"
+    "                            the new book does not write\n"
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
     "\n"
     "Characters code page 437 lacks become their nearest plain ones or '?'; how many\n"
     "is reported. Nothing is written when a FILE cannot be read or an argument is wrong.\n"
-    "Exit status: 0 when the book was made, 1 otherwise.\n";
+    "Exit status: 0 when the book was made; 1 after a fault; the error number when\n"
+    "the help, the version or the count could not be written.  See folio-bind(1).\n";
+
+constexpr char VersionLine[] = "folio-bind (FOLIOVANTERIUM) " FOLIO_VERSION "\n";
 
 }  // namespace
 
 int RunBind(const std::vector<std::string>& arguments, std::ostream& output, std::ostream& errors) {
   const BindArguments parsed = ParseBindArguments(arguments);
-  if (parsed.help) {
-    output << Usage;
-    return 0;
-  }
-  if (parsed.version) {
-    output << "folio-bind " << FOLIO_VERSION << "\n";
-    return 0;
+  if (parsed.help || parsed.version) {
+    errno = 0;
+    output << (parsed.help ? Usage : VersionLine);
+    const int failed = StreamWriteError(output);
+    if (failed == 0) return 0;
+    errors << "folio-bind: cannot write to standard output: " << std::strerror(failed) << "\n";
+    return FailedWriteStatus(failed);
   }
   if (!parsed.error.empty()) {
     errors << "folio-bind: " << parsed.error << "\nTry 'folio-bind --help' for more information.\n";

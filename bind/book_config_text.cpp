@@ -16,6 +16,15 @@ std::string LineAt(const std::vector<std::string>& lines, int k) {
   return k < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(k)] : std::string();
 }
 
+// Takes the next line off the front of text.
+std::string_view NextLine(std::string_view& text) {
+  const size_t end = text.find('\r');
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  if (end != std::string_view::npos && text.starts_with('\n')) text.remove_prefix(1);
+  return line;
+}
+
 }  // namespace
 
 std::string BookConfigText(const BookDescription& book) {
@@ -26,6 +35,17 @@ std::string BookConfigText(const BookDescription& book) {
   for (int k = 0; k < MaxChapterFiles; ++k) AppendLine(text, LineAt(book.chapterTitles, k));
   for (const std::string& name : book.fileNames) AppendLine(text, name);
   return text;
+}
+
+std::vector<std::string> ChapterFileNamesIn(std::string_view text) {
+  text = text.substr(0, text.find('\x1A'));
+  for (int k = 0; k < MaxTitleLines + 2; ++k) NextLine(text);
+  int chapters = 0;
+  for (int k = 0; k < MaxChapterFiles; ++k)
+    if (!NextLine(text).empty()) ++chapters;
+  std::vector<std::string> names;
+  for (int k = 0; k < chapters && !text.empty(); ++k) names.emplace_back(NextLine(text));
+  return names;
 }
 
 }  // namespace bind

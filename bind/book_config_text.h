@@ -3,6 +3,7 @@
 // alignment line, twenty chapter-title lines (the unused ones empty), then one file name
 // for each chapter; every line ended by CR LF.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bind {
@@ -16,5 +17,10 @@ struct BookDescription {
 };
 
 std::string BookConfigText(const BookDescription& book);
+
+// The chapter file names a book.cfg gives, read as the reader reads them: a line ends at
+// CR (a LF right after it belongs to the line end), a Ctrl-Z ends the text, and there is
+// one name for each chapter-title line that is not empty.
+std::vector<std::string> ChapterFileNamesIn(std::string_view text);
 
 }  // namespace bind

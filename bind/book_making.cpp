@@ -1,16 +1,19 @@
 #include "bind/book_making.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "bind/book_config_text.h"
 #include "bind/chapter_conversion.h"
 #include "bind/chapter_names.h"
+#include "bind/stream_checking.h"
 
 namespace bind {
 
@@ -21,6 +24,7 @@ namespace fs = std::filesystem;
 constexpr char ConfigFileName[] = "book.cfg";
 constexpr int TitleLineLength = 34;  // what the title box takes
 constexpr char PassingPrefix[] = ".folio-bind-";
+constexpr std::string_view NotInPlainNames("/\\\0", 3);  // the folder separators, and NUL
 
 struct OutputFile {
   std::string name;   // in the book folder
@@ -83,9 +87,10 @@ void ReportCounts(std::ostream& errors, const std::string& what, const Conversio
   const long long lacking = counts.nearest + counts.unknown;
   if (lacking > 0) {
     errors << "folio-bind: " << what << ": " << Counted(lacking, "character") << " not in code page 437";
-    if (counts.unknown == 0) errors << ", written as the nearest plain ones\n";
+    const char* nearest = counts.nearest == 1 ? "the nearest plain one" : "the nearest plain ones";
+    if (counts.unknown == 0) errors << ", written as " << nearest << "\n";
     else if (counts.nearest == 0) errors << ", written as '?'\n";
-    else errors << ": " << counts.nearest << " written as the nearest plain ones, " << counts.unknown << " as '?'\n";
+    else errors << ": " << counts.nearest << " written as " << nearest << ", " << counts.unknown << " as '?'\n";
   }
   if (counts.invalid > 0)
     errors << "folio-bind: " << what << ": " << Counted(counts.invalid, "byte")
@@ -124,12 +129,36 @@ PreparedBook PrepareBook(const BindArguments& arguments) {
   return prepared;
 }
 
+// A name the book.cfg in the book folder gives that may be removed as a chapter file of
+// the old book: one file of the folder itself, as the reader could name it.
+bool IsPlainChapterName(const std::string& name) {
+  return !name.empty() && name.size() <= static_cast<size_t>(FileNameLength) && name != "." && name != ".." &&
+         name.find_first_of(NotInPlainNames) == std::string::npos;
+}
+
+// The chapter files the book.cfg already in folder names that the new book does not
+// write: only plain names, only plain files that are there.
+std::vector<std::string> OldChapterFiles(const fs::path& folder, const std::vector<OutputFile>& files) {
+  std::error_code error;
+  const fs::path config = folder / ConfigFileName;
+  if (!fs::is_regular_file(fs::status(config, error))) return {};
+  std::vector<std::string> old;
+  for (const std::string& name : ChapterFileNamesIn(ReadWholeFile(config.string()))) {
+    const auto written = [&name](const OutputFile& file) { return file.name == name; };
+    if (!IsPlainChapterName(name) || std::ranges::any_of(files, written) || std::ranges::count(old, name) > 0)
+      continue;
+    if (fs::is_regular_file(fs::symlink_status(folder / name, error))) old.push_back(name);
+  }
+  return old;
+}
+
 // The book folder must be a folder or not exist yet; the files of the book in it are kept
-// unless forced, and a folder in the place of one of them is never replaced.
-void CheckBookFolder(const fs::path& folder, const std::vector<OutputFile>& files, bool force) {
+// unless forced, and a folder in the place of one of them is never replaced. Returns the
+// old book's chapter files that forcing removes.
+std::vector<std::string> CheckBookFolder(const fs::path& folder, const std::vector<OutputFile>& files, bool force) {
   std::error_code error;
   const fs::file_status folderStatus = fs::status(folder, error);
-  if (!fs::exists(folderStatus)) return;
+  if (!fs::exists(folderStatus)) return {};
   if (!fs::is_directory(folderStatus)) throw Fault{folder.string() + " is not a folder"};
   std::vector<std::string> found;
   for (const OutputFile& file : files) {
@@ -139,11 +168,17 @@ void CheckBookFolder(const fs::path& folder, const std::vector<OutputFile>& file
       throw Fault{path.string() + " is a folder; a chapter file cannot replace it"};
     found.push_back(file.name);
   }
-  if (force || found.empty()) return;
+  std::vector<std::string> old = OldChapterFiles(folder, files);
+  if (force || found.empty()) return old;
   std::string names = found.front();
   for (size_t k = 1; k < found.size(); ++k) names += (k + 1 == found.size() ? " and " : ", ") + found[k];
-  throw Fault{folder.string() + " already holds " + names + "; --force replaces " +
-              (found.size() == 1 ? "it" : "them")};
+  std::string message = folder.string() + " already holds " + names + "; --force replaces " +
+                        (found.size() == 1 ? "it" : "them");
+  if (old.size() == 1) message += " and removes the old book's chapter file that the new book does not write";
+  if (old.size() > 1)
+    message += " and removes the old book's " + std::to_string(old.size()) +
+               " chapter files that the new book does not write";
+  throw Fault{message};
 }
 
 // Writes every file under a passing name, then renames them into place; on a fault the
@@ -173,18 +208,35 @@ void WriteBook(const fs::path& folder, const std::vector<OutputFile>& files) {
   }
 }
 
+// Removes the old book's chapter files, once the new book is in place; a file that cannot
+// be removed is told. Returns whether all were removed.
+bool RemoveOldChapters(const fs::path& folder, const std::vector<std::string>& names, std::ostream& errors) {
+  bool removed = true;
+  for (const std::string& name : names) {
+    std::error_code error;
+    if (fs::remove(folder / name, error) || !error) continue;
+    errors << "folio-bind: cannot remove the old chapter file " << (folder / name).string() << ": "
+           << error.message() << "\n";
+    removed = false;
+  }
+  return removed;
+}
+
 }  // namespace
 
 int MakeBook(const BindArguments& arguments, std::ostream& errors) {
   try {
     const fs::path folder(arguments.bookFolder);
     PreparedBook prepared = PrepareBook(arguments);
-    CheckBookFolder(folder, prepared.files, arguments.force);
+    const std::vector<std::string> oldChapters = CheckBookFolder(folder, prepared.files, arguments.force);
     WriteBook(folder, prepared.files);
+    const bool removed = RemoveOldChapters(folder, oldChapters, errors);
+    errno = 0;
     ReportCounts(errors, "title lines", prepared.titleCounts);
     for (size_t k = 0; k < arguments.files.size(); ++k)
       ReportCounts(errors, arguments.files[k], prepared.chapterCounts[k]);
-    return 0;
+    if (const int failed = StreamWriteError(errors)) return FailedWriteStatus(failed);
+    return removed ? 0 : 1;
   } catch (const Fault& fault) {
     errors << "folio-bind: " << fault.message << "\n";
     return 1;

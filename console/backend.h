@@ -73,7 +73,8 @@ extern volatile sig_atomic_t breakRequested;
 // pause and console write.
 void CheckBreak();
 
-// Empties the key buffer and forgets any pending pause chain (used by start-up).
+// Empties the key buffer and forgets any pending pause chain (the headless console
+// starts with it).
 void ResetKeyboard();
 
 }  // namespace console

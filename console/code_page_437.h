@@ -14,4 +14,10 @@ char32_t CodePage437Glyph(Byte code);
 // looked up: typed, they are keys of their own.
 int CodePage437Byte(char32_t c);
 
+// The longest UTF-8 sequence a glyph of the table becomes: every one is below U+10000.
+constexpr int GlyphUtf8MaxBytes = 3;
+// Writes the UTF-8 of glyph, a character below U+10000, into out and returns its length
+// (1 to GlyphUtf8MaxBytes).
+int GlyphUtf8(char32_t glyph, char* out);
+
 }  // namespace console

@@ -9,6 +9,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/printer/printer_outputs.h"
+#include "console/settings.h"
 #include "console/sound/sound_outputs.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/terminal_signals.h"
@@ -43,8 +44,8 @@ void StartConsole() {
   signal(SIGXFSZ, SIG_IGN);
   std::set_terminate(RestoreAndAbort);
   std::atexit(RestoreAtExit);
-  InstallSoundOutput(OpenSoundOutput(std::getenv("FOLIO_SOUND")));
-  InstallPrinterOutput(OpenPrinterOutput(std::getenv("FOLIO_PRINTER")));
+  InstallSoundOutput(OpenSoundOutput(SoundSetting()));
+  InstallPrinterOutput(OpenPrinterOutput(PrinterSetting()));
   InstallBackend(&StartTerminal());
 }
 

@@ -2,8 +2,7 @@
 // The model of the PC text screen: 80 x 25 cells, each a code page 437 byte and an
 // attribute byte laid out as on the PC (bits 0-3 text colour, 4-6 background, 7 blink).
 // All drawing goes into this model; it is the one truth about what the screen shows.
-#include <string>
-
+#include "console/console.h"
 #include "console/short_text.h"
 
 namespace console {
@@ -18,8 +17,8 @@ struct ScreenCell {
 };
 
 struct ScreenModel {
-  ScreenCell cells[25][80];
-  int windowLeft = 1, windowTop = 1, windowRight = 80, windowBottom = 25;
+  ScreenCell cells[ScreenRows][ScreenColumns];
+  int windowLeft = 1, windowTop = 1, windowRight = ScreenColumns, windowBottom = ScreenRows;
   int cursorColumn = 1, cursorRow = 1;  // screen coordinates
   Byte attribute = 0x07;
 };
@@ -29,8 +28,7 @@ extern ScreenModel screen;
 // Gives the screen its start state: all blank, light grey on black, whole-screen window.
 void ResetScreenModel();
 
-// Reading the model, for tests and the terminal backend; screen coordinates, 1-based.
+// A cell of the model, in screen coordinates, 1-based.
 const ScreenCell& CellAt(int column, int row);
-std::string RowText(int row);  // the 80 glyph bytes of a row as they stand
 
 }  // namespace console

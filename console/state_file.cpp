@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/write_all.h"
+
 namespace console {
 
 namespace {
@@ -22,17 +24,6 @@ int MakeFolders(const char* path) {
     *slash = '\0';
     if (mkdir(folder, 0700) != 0 && errno != EEXIST) return errno;
     *slash = '/';
-  }
-  return 0;
-}
-
-int WriteAll(int descriptor, const char* bytes, int length) {
-  while (length > 0) {
-    ssize_t wrote = write(descriptor, bytes, static_cast<size_t>(length));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return wrote < 0 ? errno : EIO;
-    bytes += wrote;
-    length -= static_cast<int>(wrote);
   }
   return 0;
 }
@@ -85,7 +76,7 @@ int WriteStateFile(const char* path, const char* bytes, int length) {
   std::snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
   int descriptor = mkostemp(temporary, O_CLOEXEC);
   if (descriptor < 0) return errno;
-  int failed = WriteAll(descriptor, bytes, length);
+  int failed = WriteAll(descriptor, {bytes, static_cast<size_t>(length)});
   if (close(descriptor) != 0 && failed == 0) failed = errno;
   if (failed == 0 && rename(temporary, path) != 0) failed = errno;
   if (failed != 0) unlink(temporary);

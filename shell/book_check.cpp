@@ -14,7 +14,7 @@
 #include "console/text_file.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
-#include "shell/open_book_file.h"
+#include "shell/book_scan.h"
 #include "toolkit/program_state.h"
 
 namespace shell {
@@ -23,17 +23,11 @@ namespace {
 
 using console::Byte;
 
-constexpr int TitleLineCapacity = 34;  // what a title line keeps
-constexpr int PageColumns = 80;        // what a chapter line keeps
-constexpr int FirstChapterTitleLine = 8;
-constexpr int FirstFileNameLine = 28;
-constexpr int ConfigLines = FirstFileNameLine - 1 + MaxChapters;
-constexpr int ScanCapacity = 16 * 1024;  // a line longer than this is measured as this long
-
 int problems = 0;
 char outputLine[2 * ScanCapacity];
-Byte lineBytes[ScanCapacity];
-char glyphs[2][4 * 256];  // two, so that one report line can hold two texts
+constexpr size_t GlyphsCapacity = 255;  // the characters of a text shown, at most
+char glyphs[2][console::GlyphUtf8MaxBytes * GlyphsCapacity + 1];  // two, so that one report line can hold two texts
+ConfigFacts config;
 
 [[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
   va_list values;
@@ -58,61 +52,11 @@ char glyphs[2][4 * 256];  // two, so that one report line can hold two texts
 // UTF-8, so that stray control bytes show as the screen's pictures.
 const char* Glyphs(std::string_view text, int buffer = 0) {
   char* out = glyphs[buffer];
-  size_t used = 0;
-  for (char c : text.substr(0, 255)) {
-    char32_t glyph = console::CodePage437Glyph(static_cast<Byte>(c));
-    if (glyph < 0x80) {
-      out[used++] = static_cast<char>(glyph);
-    } else if (glyph < 0x800) {
-      out[used++] = static_cast<char>(0xC0 | (glyph >> 6));
-      out[used++] = static_cast<char>(0x80 | (glyph & 0x3F));
-    } else {
-      out[used++] = static_cast<char>(0xE0 | (glyph >> 12));
-      out[used++] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-      out[used++] = static_cast<char>(0x80 | (glyph & 0x3F));
-    }
-  }
+  int used = 0;
+  for (char c : text.substr(0, GlyphsCapacity))
+    used += console::GlyphUtf8(console::CodePage437Glyph(static_cast<Byte>(c)), out + used);
   out[used] = '\0';
   return out;
-}
-
-// The length of a UTF-8 sequence of more than one byte that starts at bytes[0], or 0.
-int Utf8SequenceLength(const Byte* bytes, int available) {
-  int length = bytes[0] >= 0xC2 && bytes[0] <= 0xDF ? 2 : bytes[0] >= 0xE0 && bytes[0] <= 0xEF ? 3
-               : bytes[0] >= 0xF0 && bytes[0] <= 0xF4                                          ? 4
-                                                                                               : 0;
-  if (length == 0 || length > available) return 0;
-  for (int k = 1; k < length; ++k)
-    if ((bytes[k] & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-// What a line of a file holds, beyond its characters.
-struct LineFacts {
-  int length = 0;           // as read, at most ScanCapacity
-  bool lineFeed = false;    // a line feed not right after a carriage return
-  bool tab = false;
-  int utf8Sequences = 0;    // characters of more than one byte in UTF-8
-  int strayHighBytes = 0;   // bytes above 127 in no such sequence
-};
-
-LineFacts ReadLineFacts(console::TextFile& file) {
-  LineFacts facts;
-  facts.length = console::ReadTextLine(file, lineBytes, ScanCapacity);
-  for (int i = 0; i < facts.length; ++i) {
-    const Byte c = lineBytes[i];
-    if (c == '\n') facts.lineFeed = true;
-    if (c == '\t') facts.tab = true;
-    if (c < 0x80) continue;
-    int sequence = Utf8SequenceLength(lineBytes + i, facts.length - i);
-    if (sequence > 0) {
-      ++facts.utf8Sequences;
-      i += sequence - 1;
-    } else {
-      ++facts.strayHighBytes;
-    }
-  }
-  return facts;
 }
 
 bool SameIgnoringCaseAndBlanks(std::string_view text, std::string_view word) {
@@ -124,28 +68,6 @@ bool SameIgnoringCaseAndBlanks(std::string_view text, std::string_view word) {
   return true;
 }
 
-// book.cfg line by line as written, for what the reader's own reading passes over.
-struct ConfigFacts {
-  LineFacts lines[ConfigLines + 1];  // 1-based
-  char sound[71];
-  char alignment[71];
-};
-ConfigFacts config;
-
-void ScanConfig() {
-  console::OpenTextFile(toolkit::chapterFile, ConfigFileName);
-  for (int k = 1; k <= ConfigLines; ++k) {
-    config.lines[k] = ReadLineFacts(toolkit::chapterFile);
-    if (k == 6 || k == 7) {
-      char* copy = k == 6 ? config.sound : config.alignment;
-      const int length = config.lines[k].length < 70 ? config.lines[k].length : 70;
-      std::memcpy(copy, lineBytes, static_cast<size_t>(length));
-      copy[length] = '\0';
-    }
-  }
-  console::CloseTextFile(toolkit::chapterFile);
-}
-
 void ReportConfigLineEnds() {
   for (int k = 1; k <= ConfigLines; ++k) {
     if (!config.lines[k].lineFeed) continue;
@@ -155,23 +77,40 @@ void ReportConfigLineEnds() {
   }
 }
 
+// A line whose bytes above 127 all make UTF-8 characters; code page 437 text has bytes
+// that make none.
+bool InUtf8(const LineFacts& line) { return line.utf8Sequences > 0 && line.strayHighBytes == 0; }
+
+// A Ctrl-Z matters only on a line the reader reads: lines 1 to 27 and the file names.
+void ReportConfigEndMark() {
+  if (config.endMarkLine == 0 || config.endMarkLine > FirstFileNameLine - 1 + chapterCount) return;
+  Problem("book.cfg line %lld: a Ctrl-Z ends the file here; the lines after it read as empty\n", config.endMarkLine);
+}
+
 void ReportTitle() {
   Say("Title, as the title box shows it:\n");
   for (int k = 1; k <= TitleLineCount; ++k) Say("  |%s|\n", Glyphs(titleLines[k].view()));
-  for (int k = 1; k <= TitleLineCount; ++k)
-    if (config.lines[k].length > TitleLineCapacity)
+  if (config.byteOrderMark)
+    Problem("book.cfg line 1: a UTF-8 byte-order mark (EF BB BF) starts the line: the title box shows it as %s\n",
+            Glyphs(Utf8ByteOrderMark));
+  for (int k = 1; k <= TitleLineCount; ++k) {
+    if (config.lines[k].length > TitleLine::capacity)
       Problem("book.cfg line %d: a title line of %d characters; the title box shows its first %d\n", k,
-              config.lines[k].length, TitleLineCapacity);
+              config.lines[k].length, TitleLine::capacity);
+    if (InUtf8(config.lines[k]))
+      Problem("book.cfg line %d: UTF-8 text: the title box shows code page 437, so each such character shows as two"
+              " or three others\n", k);
+  }
 }
 
 void ReportSettings() {
   Say("Sound cues: %s\n", toolkit::soundOn ? "on" : "off (no sound)");
-  if (toolkit::soundOn && SameIgnoringCaseAndBlanks(config.sound, "no sound"))
-    Problem("book.cfg line 6: \"%s\" is not exactly \"no sound\", so the cues stay on\n", Glyphs(config.sound));
+  if (toolkit::soundOn && SameIgnoringCaseAndBlanks(config.sound.view(), "no sound"))
+    Problem("book.cfg line 6: \"%s\" is not exactly \"no sound\", so the cues stay on\n", Glyphs(config.sound.view()));
   Say("Menu entries: %s\n", centreTitles ? "centred" : "aligned left");
-  if (!centreTitles && SameIgnoringCaseAndBlanks(config.alignment, "center"))
+  if (!centreTitles && SameIgnoringCaseAndBlanks(config.alignment.view(), "center"))
     Problem("book.cfg line 7: \"%s\" is not exactly \"center\", so the entries are aligned left\n",
-            Glyphs(config.alignment));
+            Glyphs(config.alignment.view()));
 }
 
 // The book.cfg line of chapter title k: the k-th of lines 8 to 27 that is not empty.
@@ -202,28 +141,6 @@ const char* OpenFailure(int errorNumber) {
   }
 }
 
-// What a chapter file holds, read to its end as the viewer reads it.
-struct ChapterFacts {
-  long long lines = 0, longLines = 0, firstLong = 0, firstLineFeed = 0, firstTab = 0, firstUtf8 = 0;
-  long long utf8Sequences = 0, strayHighBytes = 0;
-};
-
-ChapterFacts ReadChapterFacts() {
-  ChapterFacts chapter;
-  while (!console::AtEndOfFile(toolkit::chapterFile)) {
-    const LineFacts facts = ReadLineFacts(toolkit::chapterFile);
-    ++chapter.lines;
-    if (facts.length > PageColumns && ++chapter.longLines == 1) chapter.firstLong = chapter.lines;
-    if (facts.lineFeed && chapter.firstLineFeed == 0) chapter.firstLineFeed = chapter.lines;
-    if (facts.tab && chapter.firstTab == 0) chapter.firstTab = chapter.lines;
-    if (facts.utf8Sequences > 0 && chapter.firstUtf8 == 0) chapter.firstUtf8 = chapter.lines;
-    chapter.utf8Sequences += facts.utf8Sequences;
-    chapter.strayHighBytes += facts.strayHighBytes;
-  }
-  console::CloseTextFile(toolkit::chapterFile);
-  return chapter;
-}
-
 void ReportChapterText(const ChapterFacts& chapter) {
   if (chapter.lines == 0) Problem("the file is empty: its page stays blank\n");
   if (chapter.firstLineFeed > 0) {
@@ -236,6 +153,8 @@ void ReportChapterText(const ChapterFacts& chapter) {
   if (chapter.utf8Sequences > 0 && chapter.strayHighBytes == 0)
     Problem("UTF-8 text (from line %lld): the reader shows code page 437, so each such character shows as two or"
             " three others\n", chapter.firstUtf8);
+  if (chapter.endMarkLine > 0)
+    Problem("line %lld: a Ctrl-Z ends the chapter here; the rest is never shown\n", chapter.endMarkLine);
   if (chapter.firstTab > 0) Problem("line %lld: tabs show as the character \xE2\x97\x8B, not as blanks\n", chapter.firstTab);
 }
 
@@ -257,7 +176,7 @@ void ReportChapterFile(const FileName& name, int nameLine) {
     Problem("the reader reports it unreadable: %s\n", OpenFailure(failed));
     return;
   }
-  const ChapterFacts chapter = ReadChapterFacts();
+  const ChapterFacts chapter = ScanChapter();
   Say("%*s  %lld line%s\n", FileName::capacity - name.length, "", chapter.lines, chapter.lines == 1 ? "" : "s");
   char path[console::BookPathCapacity];
   if (console::ResolveBookPath(name.view(), path) == 0 && name.view() != path) Say("        found as %s\n", Glyphs(path));
@@ -275,6 +194,9 @@ void ReportChapter(int k) {
   if (titleLine > 0 && config.lines[titleLine].length > StoredTitleLength)
     Problem("book.cfg line %d: a chapter title of %d characters; the menu shows its first %d\n", titleLine,
             config.lines[titleLine].length, StoredTitleLength);
+  if (titleLine > 0 && InUtf8(config.lines[titleLine]))
+    Problem("book.cfg line %d: UTF-8 text: the menu shows code page 437, so each such character shows as two or three"
+            " others\n", titleLine);
   if (config.lines[nameLine].length > FileName::capacity)
     Problem("book.cfg line %d: a file name of %d characters; the reader takes its first %d\n", nameLine,
             config.lines[nameLine].length, FileName::capacity);
@@ -308,9 +230,10 @@ int CheckBook() {
   }
   ReadBookConfigLines();
   console::CloseTextFile(toolkit::chapterFile);
-  ScanConfig();
+  ScanConfig(config);
 
   ReportConfigLineEnds();
+  ReportConfigEndMark();
   ReportTitle();
   ReportSettings();
   Say("Chapters: %d\n", chapterCount);

@@ -16,8 +16,8 @@ constexpr std::string_view Usage =
     "whole terminal: its title screen, the menu of its chapters, each chapter page\n"
     "by page.\n"
     "\n"
-    "  -h, --help      show this help and end\n"
-    "  -V, --version   show the version and end\n"
+    "  -h, --help      show this help and exit\n"
+    "  -V, --version   show the version and exit\n"
     "      --check     check the book without opening the screen: show what the\n"
     "                  reader will make of it and every problem found in it\n"
     "      --resume    open each chapter at the page where it was left\n"
@@ -28,8 +28,10 @@ constexpr std::string_view Usage =
     "with CR LF line ends; folio-bind makes one from ordinary text files.\n"
     "\n"
     "Exit status: 0 when all went well; 1 when --check found a problem; 2 for a\n"
-    "command line that cannot be followed; 255 after a break signal; the error\n"
-    "number after a failed read or write.  See folio(1).\n";
+    "command line that cannot be followed; 255 after a break signal; otherwise the\n"
+    "error number: of a book folder that cannot be entered (2 when it does not\n"
+    "exist), of a failed read or write, or 25 when standard input and output are\n"
+    "no terminal the reader can use.  See folio(1).\n";
 
 constexpr std::string_view VersionLine = "folio (FOLIOVANTERIUM) " FOLIO_VERSION "\n";
 

@@ -6,6 +6,7 @@
 #include "shell/reading_positions.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
+#include "toolkit/screen_areas.h"
 #include "viewer/line_window.h"
 #include "viewer/viewer_screen.h"
 
@@ -29,9 +30,7 @@ void ReportUnreadableChapter(const FileName& name) {
 }
 
 [[noreturn]] void ReportMissingConfig() {
-  console::SetWindow(1, 1, console::ScreenColumns, console::ScreenRows);
-  console::SetTextColour(15);
-  console::SetBackground(0);
+  toolkit::UsePlainScreen();
   console::ClearWindow();
   console::WriteLine();
   console::WriteLine("Cannot find file BOOK.CFG, which is essential.");

@@ -1,11 +1,11 @@
 #include "shell/program.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "console/console.h"
 #include "console/folders.h"
+#include "console/settings.h"
 #include "console/standard_streams.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_check.h"
@@ -32,7 +32,7 @@ namespace {
 }  // namespace
 
 void Main(int count, const char* const* arguments) {
-  FollowCommandLine(ReadCommandLine(count, arguments, std::getenv("FOLIO_RESUME")));
+  FollowCommandLine(ReadCommandLine(count, arguments, console::ResumeSetting()));
   console::StartConsole();
   RunReader();
 }

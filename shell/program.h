@@ -1,5 +1,6 @@
 #pragma once
-// Start-up, the main loop and the one orderly way out.
+// Start-up: the command line, the start values and the main loop. The orderly way out
+// is QuitProgram (quit_program.h).
 namespace shell {
 
 struct CommandLine;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "toolkit/program_state.h"
+#include "toolkit/screen_areas.h"
 #include "toolkit/sound_cues.h"
 
 namespace shell {
@@ -9,9 +10,7 @@ namespace shell {
 void QuitProgram() {
   toolkit::EnsureChapterFileClosed();
   toolkit::FallingSweep();
-  console::SetWindow(1, 1, console::ScreenColumns, console::ScreenRows);
-  console::SetTextColour(15);
-  console::SetBackground(0);
+  toolkit::UsePlainScreen();
   console::ClearWindow();
   console::ExitProgram(0);
 }

@@ -38,9 +38,7 @@ void RunMenu(int x, int y, int w, int n, const MenuEntry* entries) {
     KeyClick();
     DrawMenuItems(n, entries);
   }
-  console::SetWindow(1, 1, console::ScreenColumns, console::ScreenRows);
-  console::SetTextColour(textFore);
-  console::SetBackground(textBack);
+  UseTextColours();
 }
 
 void DrawMenuItems(int n, const MenuEntry* entries) {

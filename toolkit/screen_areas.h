@@ -1,6 +1,6 @@
 #pragma once
-// The two areas of the reading screens: the page on rows 1..24 and the status row 25,
-// each made the window in its own colours by one call.
+// The areas of the screens: the page on rows 1..24 and the status row 25 of the reading
+// screens, and the plain whole screen; each made the window in its own colours by one call.
 namespace toolkit {
 
 constexpr int PageRows = 24;
@@ -10,5 +10,8 @@ constexpr int StatusRow = 25;
 void UsePageWindow();
 // Row 25 as the window, statusFore on statusBack.
 void UseStatusRow();
+// The whole screen as the window, white on black: the plain screen of the missing
+// book.cfg report and of the way out.
+void UsePlainScreen();
 
 }  // namespace toolkit

@@ -1,6 +1,7 @@
 #include "viewer/autoscroll.h"
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/line_window.h"
@@ -48,7 +49,7 @@ void AutoScrollRun() {
   while (true) {
     if (console::KeyWaiting()) {
       lastKey = console::UpperCase(console::ReadKey());
-      if (lastKey == 0) lastKey = console::UpperCase(console::ReadKey());
+      if (lastKey == console::keys::ExtendedKey) lastKey = console::UpperCase(console::ReadKey());
       return;
     }
     ++current;

@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/double_frame.h"
-#include "toolkit/screen_areas.h"
 #include "toolkit/program_state.h"
+#include "toolkit/screen_areas.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/status_line.h"
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "toolkit/screen_areas.h"
@@ -62,7 +63,7 @@ void ReportPrinterFailure(const console::PrinterFault& reason) {
   toolkit::WriteCentredInBox(FailureRows, "Press any key to go back to the page.");
   toolkit::DiscardWaitingKeys();
   lastKey = console::UpperCase(console::ReadKey());
-  if (lastKey == 0) lastKey = console::ReadKey();
+  if (lastKey == console::keys::ExtendedKey) lastKey = console::ReadKey();
   ClearPage();
 }
 

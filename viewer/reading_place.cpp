@@ -5,8 +5,8 @@
 
 namespace viewer {
 
-long long resumeLine = 0;
-long long shownLine = 0;
+long long resumeLine;
+long long shownLine;
 
 // Slots hold consecutive lines; the window starts at file line 1 unless a flag says it
 // has moved, and then slot 400 holds line fileLineMark.

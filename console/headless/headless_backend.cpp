@@ -2,6 +2,7 @@
 
 #include "console/backend.h"
 #include "console/exit_steps.h"
+#include "console/presenting.h"
 #include "console/screen_model.h"
 
 namespace console::headless {
@@ -107,6 +108,7 @@ void Start() {
   SetExitNote({});
   SetBreakStep(nullptr);
   ResetScreenModel();
+  ForgetLastPresent();
   InstallBackend(&backend);
   InstallSoundOutput(&sound);
   InstallPrinterOutput(&printer);
@@ -137,7 +139,6 @@ std::string PrinterBytes() {
   return all;
 }
 
-const std::vector<PrinterRecord>& PrinterWrites() { return printer.writes; }
 int PrinterJobs() { return printer.jobs; }
 
 void FailPrinter(std::string_view reason, int afterWrites) {

@@ -39,7 +39,6 @@ const std::vector<ToneEvent>& Tones();
 void ClearTones();
 // What the printer received: the writes of the jobs handed over, in order.
 std::string PrinterBytes();
-const std::vector<PrinterRecord>& PrinterWrites();
 // Print jobs handed over so far.
 int PrinterJobs();
 // Makes every later job fail with reason: at its start when afterWrites is 0, else at

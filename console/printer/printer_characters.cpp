@@ -11,21 +11,6 @@ bool KeptAsControl(Byte c) { return c == 7 || c == 8 || c == 9 || c == 10 || c =
 
 }  // namespace
 
-int PrinterCharacter(Byte c, char* out) {
-  char32_t glyph = KeptAsControl(c) ? c : CodePage437Glyph(c);
-  if (glyph < 0x80) {
-    out[0] = static_cast<char>(glyph);
-    return 1;
-  }
-  if (glyph < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (glyph >> 6));
-    out[1] = static_cast<char>(0x80 | (glyph & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (glyph >> 12));
-  out[1] = static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (glyph & 0x3F));
-  return 3;
-}
+int PrinterCharacter(Byte c, char* out) { return GlyphUtf8(KeptAsControl(c) ? c : CodePage437Glyph(c), out); }
 
 }  // namespace console

@@ -64,6 +64,17 @@ TEST(BindArguments, ReadsWhatTheCommandLineAsksFor) {
       {"utf8 named another way", {"--from", "UTF8", "-o", "o", "a"}, {.bookFolder = "o", .files = {"a"}}},
       {"iso-8859-1", {"--from", "ISO-8859-1", "-o", "o", "a"},
        {.from = Encoding::Latin1, .bookFolder = "o", .files = {"a"}}},
+      {"long options cut short", {"--cent", "--no", "--fo", "--fr", "latin1", "--ti=One", "--out", "o", "a"},
+       {{"One"}, true, true, true, Encoding::Latin1, "o", {"a"}}},
+      {"the shortest starts", {"--c", "--n", "--t", "T", "--o=o", "a"},
+       {.titleLines = {"T"}, .noSound = true, .centre = true, .bookFolder = "o", .files = {"a"}}},
+      {"short options run together, the last taking the rest", {"-tot", "-ot", "a"},
+       {.titleLines = {"ot"}, .bookFolder = "t", .files = {"a"}}},
+      {"a short option's value after a run", {"-t", "T", "-o", "o", "a"},
+       {.titleLines = {"T"}, .bookFolder = "o", .files = {"a"}}},
+      {"a long value that holds '='", {"--title=a=b", "-o", "o", "a"},
+       {.titleLines = {"a=b"}, .bookFolder = "o", .files = {"a"}}},
+      {"a second -- is a file", {"-o", "o", "--", "--", "a"}, {.bookFolder = "o", .files = {"--", "a"}}},
   };
   for (const ArgumentsCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -104,7 +115,16 @@ TEST(BindArguments, RefusesWhatCannotMakeABook) {
        "unknown encoding 'ebcdic' for --from (use utf-8, latin1 or cp437)"},
       {"two book folders", {"-o", "one", "-o", "two", "a"}, "the book folder is given twice (-o)"},
       {"an empty book folder", {"-o", "", "a"}, "the book folder (-o) is empty"},
-      {"an option with a value it takes none", {"--force=yes", "-o", "o", "a"}, "unknown option '--force=yes'"},
+      {"an option with a value it takes none", {"--force=yes", "-o", "o", "a"}, "option '--force' takes no value"},
+      {"a cut-short option with a value it takes none", {"--cent=1", "-o", "o", "a"},
+       "option '--center' takes no value"},
+      {"a start of two options", {"--f", "-o", "o", "a"}, "option '--f' is ambiguous (--from, --force)"},
+      {"a longer name than any", {"--forced", "-o", "o", "a"}, "unknown option '--forced'"},
+      {"an unknown long option with a value", {"--bogus=1", "-o", "o", "a"}, "unknown option '--bogus=1'"},
+      {"no name before '='", {"--=1", "-o", "o", "a"}, "unknown option '--=1'"},
+      {"an unknown letter in a run", {"-o", "o", "-Vz", "a"}, "unknown option '-z'"},
+      {"an unknown letter after known ones", {"-fo", "o", "a"}, "unknown option '-f'"},
+      {"a cut-short option missing its value", {"-o", "o", "a", "--ti"}, "option '--title' needs a value"},
   };
   for (const FaultCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -125,9 +145,15 @@ TEST(BindArguments, HelpAndVersionAreAskedForWhateverElseTheLineHolds) {
       {{"-V"}, false, true},
       {{"--version", "-t"}, false, true},
       {{"--", "--help"}, false, false},
+      {{"-hV"}, true, false},
+      {{"-Vh"}, false, true},
+      {{"--version", "--help"}, false, true},
+      {{"--he", "-o", "o", "a"}, true, false},
+      {{"--vers"}, false, true},
+      {{"-tTitle", "-oVh"}, false, false},
   };
   for (const auto& test : cases) {
-    SCOPED_TRACE(test.arguments.front());
+    SCOPED_TRACE(test.arguments.front() + (test.arguments.size() > 1 ? " " + test.arguments[1] : ""));
     const bind::BindArguments parsed = bind::ParseBindArguments(test.arguments);
     EXPECT_EQ(parsed.help, test.help);
     EXPECT_EQ(parsed.version, test.version);

@@ -18,6 +18,7 @@
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
 #include "shell/program.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
@@ -179,14 +180,20 @@ TEST_F(BookMaking, TwentyChaptersWithNamesOfTheirOwn) {
 TEST_F(BookMaking, ReportsTheCharactersWrittenAsStandIns) {
   Text("odd.txt", "\u201CFine\u201D \u0416 \xFF\n");
   Text("plain.txt", "plain\n");
-  const BindRun run = Bind({"-t", "\u2018Title\u2019 \u00E9", "-o", ".", "texts/odd.txt", "texts/plain.txt"});
+  Text("one.txt", "\u2026\n");
+  Text("each.txt", "\u2026 \u0416\n");
+  const BindRun run = Bind({"-t", "\u2018Title\u2019 \u00E9", "-o", ".", "texts/odd.txt", "texts/plain.txt",
+                            "texts/one.txt", "texts/each.txt"});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
             "folio-bind: title lines: 2 characters not in code page 437, written as the nearest plain ones\n"
             "folio-bind: texts/odd.txt: 3 characters not in code page 437: 2 written as the nearest plain ones, "
             "1 as '?'\n"
             "folio-bind: texts/odd.txt: 1 byte not valid UTF-8, written as '?' (--from latin1 or --from cp437 reads "
-            "other text)\n");
+            "other text)\n"
+            "folio-bind: texts/one.txt: 1 character not in code page 437, written as the nearest plain one\n"
+            "folio-bind: texts/each.txt: 2 characters not in code page 437: 1 written as the nearest plain one, "
+            "1 as '?'\n");
   EXPECT_EQ(ReadBack().titleLines.front(), "'Title' \x82");
 }
 
@@ -286,6 +293,77 @@ TEST_F(BookMaking, ABookAlreadyThereIsKeptUnlessForced) {
   EXPECT_EQ(names, (Strings{"01a.txt", "book.cfg", "notes.txt"})) << "no file is left under a passing name";
 }
 
+// Forced, a book already there is replaced whole: once the new book is in place, the
+// chapter files of the old one that the new one does not write are gone; the other files
+// of the folder are kept.
+TEST_F(BookMaking, ForcedTheOldBooksChaptersGo) {
+  Strings arguments = {"-t", "Old", "-o", "book"};
+  for (const char* name : {"utf8", "latin1", "tabs", "long", "ctrlz"}) {
+    Text(std::string(name) + ".txt", std::string(name) + "\n");
+    arguments.push_back("texts/" + std::string(name) + ".txt");
+  }
+  ASSERT_EQ(Bind(arguments).status, 0);
+  folder.Write("book/notes.txt", "the maker's notes\r\n");
+  Text("crlf.txt", "New\r\n");
+  Text("utf8.txt", "Newer\n");
+  const auto kept = FolderContents();
+
+  const BindRun refused = Bind({"-o", "book", "texts/crlf.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors, "folio-bind: book already holds book.cfg; --force replaces it and removes the old "
+                            "book's 5 chapter files that the new book does not write\n");
+  const BindRun refusedOne = Bind({"-o", "book", "texts/utf8.txt", "texts/crlf.txt", "texts/tabs.txt",
+                                   "texts/long.txt", "texts/ctrlz.txt"});
+  EXPECT_EQ(refusedOne.errors,
+            "folio-bind: book already holds 01utf8.txt, 03tabs.txt, 04long.txt, 05ctrlz.txt and book.cfg; --force "
+            "replaces them and removes the old book's chapter file that the new book does not write\n");
+  const BindRun failed = Bind({"--force", "-o", "book", "texts/crlf.txt", "texts/missing.txt"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(FolderContents(), kept) << "a fault removes nothing";
+
+  const BindRun forced = Bind({"--force", "-o", "book", "texts/crlf.txt", "texts/utf8.txt"});
+  ASSERT_EQ(forced.status, 0) << forced.errors;
+  EXPECT_EQ(forced.errors, "");
+  Strings names;
+  for (const fs::directory_entry& entry : fs::directory_iterator("book")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Strings{"01crlf.txt", "02utf8.txt", "book.cfg", "notes.txt"}));
+  fs::current_path("book");
+  EXPECT_EQ(ReadBack().chapters, (std::vector<Strings>{{"New"}, {"Newer"}}));
+}
+
+// Only what the old book.cfg names as chapter files, as the reader reads it, is removed,
+// and of that only plain files of the book folder itself.
+TEST_F(BookMaking, ForcedNothingButTheOldChapterFilesGoes) {
+  Text("a.txt", "a\n");
+  fs::create_directories("book/sub");
+  fs::create_directories("book/folder");
+  for (const char* name : {"book/02old.txt", "book/03old.txt", "book/sub/inner.txt", "outside.txt",
+                           "book/verylongname.txt", "book/unnamed.txt", "book/afterend.txt", "book/.hidden"})
+    folder.Write(name, "kept?\r\n");
+  fs::create_symlink("../outside.txt", "book/link.txt");
+  const Strings names = {"01a.txt", "02old.txt", "../outside.txt", "sub/inner.txt", "sub\\inner.txt", "folder",
+                         ".", "..", "link.txt", "verylongname.txt", "missing.txt", "02old.txt", ".hidden",
+                         "03old.txt"};
+  testing_support::BookLayout layout;
+  for (size_t k = 0; k < names.size(); ++k) layout.chapters.push_back(k == 3 ? "" : "Chapter");
+  layout.chapters.push_back("Chapter");  // the fifteenth title: its name is on the line after the end mark
+  layout.fileNames = names;
+  std::string config = ConfigText(layout);
+  config.replace(config.find("sub/inner.txt\r\n"), 15, "sub/inner.txt\r");  // a CR alone ends a line too
+  folder.Write("book/book.cfg", config + "\x1A" "afterend.txt\r\n");
+  const BindRun forced = Bind({"--force", "-o", "book", "texts/a.txt"});
+  ASSERT_EQ(forced.status, 0) << forced.errors;
+  EXPECT_EQ(forced.errors, "");
+  Strings left;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator("book"))
+    left.push_back(entry.path().lexically_relative("book"));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (Strings{"01a.txt", "afterend.txt", "book.cfg", "folder", "link.txt", "sub",
+                           "sub/inner.txt", "unnamed.txt", "verylongname.txt"}));
+  EXPECT_TRUE(fs::exists("outside.txt"));
+}
+
 TEST_F(BookMaking, MakesTheBookFolderAndTheFoldersAboveIt) {
   Text("a.txt", "a\n");
   ASSERT_EQ(Bind({"-o", "new/book", "texts/a.txt"}).status, 0);
@@ -300,7 +378,7 @@ TEST_F(BookMaking, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.errors, "");
   const BindRun version = Bind({"-V"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(version.output.starts_with("folio-bind ")) << version.output;
+  EXPECT_EQ(version.output, "folio-bind (FOLIOVANTERIUM) " FOLIO_VERSION "\n");
   EXPECT_EQ(version.errors, "");
 }
 

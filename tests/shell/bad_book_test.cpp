@@ -20,8 +20,8 @@
 #include "console/screen_model.h"
 #include "shell/book_catalogue.h"
 #include "shell/chapter_menu.h"
-#include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
@@ -50,7 +50,7 @@ const std::string Esc = "\x1b";
 void ExpectTitleScreenInPlace() {
   EXPECT_TRUE(ShowsTitleScreen()) << ScreenDump();
   EXPECT_EQ(TrimmedRow(1), "");
-  EXPECT_EQ(console::RowText(23).substr(4, 29), "  then press the [Enter] key.");
+  EXPECT_EQ(testing_support::RowText(23).substr(4, 29), "  then press the [Enter] key.");
   for (int row : {21, 24}) {
     EXPECT_EQ(CellAt(3, row).glyph, row == 21 ? 201 : 200);
     EXPECT_EQ(CellAt(39, row).glyph, row == 21 ? 187 : 188);
@@ -189,7 +189,7 @@ TEST(BadBook, TitleNameAndFileLinesOfTenThousandCharacters) {
   EXPECT_EQ(shell::fileNames[1].view(), "chap1.txt");
   EXPECT_EQ(shell::fileNames[2].view(), std::string(12, 'n'));
   ExpectTitleScreenInPlace();
-  EXPECT_EQ(console::RowText(5).substr(4, 34), std::string(34, 'T'));  // from column tx + 2 = 5
+  EXPECT_EQ(testing_support::RowText(5).substr(4, 34), std::string(34, 'T'));  // from column tx + 2 = 5
 
   EXPECT_EQ(RunProgram({{0, "\r"}}), KeysRanOut);
   EXPECT_EQ(TrimmedRow(1), "chap1 1") << ScreenDump();
@@ -248,16 +248,16 @@ TEST(BadBook, TwentyChapterTitlesOfSixtyEightCharacters) {
     // The frame on columns 42..80 and rows 2..24, the entries between, the shadow in
     // column 41 and row 25, and the last cell of the screen left alone.
     const std::string frameRow(37, static_cast<char>(205));
-    EXPECT_EQ(console::RowText(2).substr(41), "\xC9" + frameRow + "\xBB") << ScreenDump();
-    EXPECT_EQ(console::RowText(24).substr(41), "\xC8" + frameRow + "\xBC");
+    EXPECT_EQ(testing_support::RowText(2).substr(41), "\xC9" + frameRow + "\xBB") << ScreenDump();
+    EXPECT_EQ(testing_support::RowText(24).substr(41), "\xC8" + frameRow + "\xBC");
     for (int k = 1; k <= 21; ++k) {
       const int row = 2 + k;
       std::string entry = k <= 20 ? " " + layout.chapters[k - 1].substr(0, 35) + " " : " QUIT" + std::string(32, ' ');
       if (k == highlighted) entry[0] = '\0';
-      EXPECT_EQ(console::RowText(row).substr(41), "\xBA" + entry + "\xBA") << "row " << row;
+      EXPECT_EQ(testing_support::RowText(row).substr(41), "\xBA" + entry + "\xBA") << "row " << row;
     }
     for (int row = 3; row <= 25; ++row) EXPECT_EQ(CellAt(41, row).glyph, 219) << "row " << row;
-    EXPECT_EQ(console::RowText(25).substr(40), std::string(39, static_cast<char>(219)) + " ");
+    EXPECT_EQ(testing_support::RowText(25).substr(40), std::string(39, static_cast<char>(219)) + " ");
   }
 
   // The last chapter opens, and its entry is highlighted again afterwards.

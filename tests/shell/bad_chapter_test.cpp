@@ -23,8 +23,8 @@
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
-#include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
@@ -100,7 +100,7 @@ bool PageWindowActive() {
 
 std::vector<std::string> PageRows() {
   std::vector<std::string> rows;
-  for (int row = 1; row <= 24; ++row) rows.push_back(console::RowText(row));
+  for (int row = 1; row <= 24; ++row) rows.push_back(testing_support::RowText(row));
   return rows;
 }
 

@@ -9,7 +9,7 @@
 
 #include "console/headless/headless_backend.h"
 #include "shell/program.h"
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "toolkit/program_state.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 
 namespace {
@@ -102,8 +102,27 @@ TEST_F(BookCheck, EachProblemIsNamedWhereItIs) {
        "book.cfg line 1: lines end with a line feed alone, but the reader needs carriage return and line feed: it "
        "takes such lines as one",
        "Book in "},
+      {"a Ctrl-Z inside book.cfg",
+       [](const BookFolder& f) {
+         std::string text = ConfigText(SoundLayout());
+         f.Write("book.cfg", text.insert(text.find("The Second"), "\x1A"));
+       },
+       "book.cfg line 10: a Ctrl-Z ends the file here; the lines after it read as empty", "Book in "},
       {"a long title line", [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.titles[1] = std::string(40, 'T'); }); },
        "book.cfg line 2: a title line of 40 characters; the title box shows its first 34", "  |"},
+      {"a UTF-8 title line",
+       [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.titles[2] = "of two chapt\xC3\xA8rs"; }); },
+       "book.cfg line 3: UTF-8 text: the title box shows code page 437, so each such character shows as two or three "
+       "others",
+       "  |"},
+      {"a byte-order mark", [](const BookFolder& f) { f.Write("book.cfg", "\xEF\xBB\xBF" + ConfigText(SoundLayout())); },
+       "book.cfg line 1: a UTF-8 byte-order mark (EF BB BF) starts the line: the title box shows it as "
+       "\xE2\x88\xA9\xE2\x95\x97\xE2\x94\x90",
+       "  |"},
+      {"a UTF-8 chapter title",
+       [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.chapters[2] = "The S\xC3\xA9" "cond"; }); },
+       "book.cfg line 10: UTF-8 text: the menu shows code page 437, so each such character shows as two or three others",
+       "   2  The S\xE2\x94\x9C\xE2\x8C\x90" "cond"},
       {"a long chapter title",
        [](const BookFolder& f) { WriteLayout(f, [](BookLayout& l) { l.chapters[2] = std::string(36, 'C'); }); },
        "book.cfg line 10: a chapter title of 36 characters; the menu shows its first 35",
@@ -154,6 +173,8 @@ TEST_F(BookCheck, EachProblemIsNamedWhereItIs) {
        [](const BookFolder& f) { f.Write("second.txt", "short\r\n" + std::string(81, 'x') + "\r\nshort\r\n" + std::string(200, 'y') + "\r\n"); },
        "2 lines longer than 80 characters (the first is line 2): the page shows the first 80 of each",
        SecondEntry + "second.txt    4 lines"},
+      {"a Ctrl-Z inside a chapter", [](const BookFolder& f) { f.Write("second.txt", "one\r\ntwo\r\n\x1Athree\r\n"); },
+       "line 3: a Ctrl-Z ends the chapter here; the rest is never shown", SecondEntry + "second.txt    2 lines"},
       {"a chapter with tabs", [](const BookFolder& f) { f.Write("second.txt", "a\r\n\tb\r\n"); },
        "line 2: tabs show as the character \xE2\x97\x8B, not as blanks", SecondEntry + "second.txt    2 lines"},
       {"an empty chapter", [](const BookFolder& f) { f.Write("second.txt", ""); },
@@ -176,6 +197,34 @@ TEST_F(BookCheck, EachProblemIsNamedWhereItIs) {
     EXPECT_EQ(report.text.compare(line + 1, c.after.size(), c.after), 0) << report.text;
     EXPECT_NE(report.text.find(" found. folio-bind makes chapter files"), std::string::npos);
   }
+}
+
+// As an editor saves it in UTF-8: a byte-order mark, and accents in a title line and a
+// chapter title; the file names stay plain. Code page 437 bytes pass, as in SoundLayout.
+TEST_F(BookCheck, AUtf8BookCfgIsReportedLineByLine) {
+  folder.Write("book.cfg", "\xEF\xBB\xBF" + ConfigText(With([](BookLayout& l) {
+                             l.titles[2] = "of two chapt\xC3\xA8rs";
+                             l.chapters[0] = "The F\xC3\xAFrst";
+                           })));
+  const Report report = Check();
+  EXPECT_EQ(report.status, 1);
+  size_t at = 0;
+  for (const char* line : {"    problem: book.cfg line 1: a UTF-8 byte-order mark",
+                           "    problem: book.cfg line 3: UTF-8 text: the title box",
+                           "    problem: book.cfg line 8: UTF-8 text: the menu", "3 problems found."}) {
+    at = report.text.find(std::string("\n") + line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << report.text;
+  }
+}
+
+// As PC editors end their files; and a note after the lines the reader reads is never
+// read at all.
+TEST_F(BookCheck, ACtrlZAtTheEndOrAfterTheLastLineReadIsNoProblem) {
+  folder.Write("book.cfg", ConfigText(SoundLayout()) + "\x1A" + "notes for the binder\r\n");
+  folder.Write("first.txt", NumberedLines("first", 30) + "\x1A");
+  folder.Write("second.txt", "one\r\n\x1A\x1A\x1A");
+  const Report report = Check();
+  EXPECT_EQ(report.status, 0) << report.text;
 }
 
 TEST_F(BookCheck, ANameInOtherLettersIsFoundAsTheReaderFindsIt) {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "console/screen_model.h"
-#include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
@@ -89,7 +89,7 @@ TEST(ChapterMenu, AWideTitleDrawsNothingPastColumnEighty) {
   folder.Write("book.cfg", ConfigText(layout));
   EXPECT_EQ(RunProgram({}), KeysRanOut);
   // The entry fills the interior, columns 43..79, and the frame stays in column 80.
-  EXPECT_EQ(console::RowText(4).substr(42, 37), std::string(1, '\0') + std::string(35, 'T') + " ");
+  EXPECT_EQ(testing_support::RowText(4).substr(42, 37), std::string(1, '\0') + std::string(35, 'T') + " ");
   EXPECT_EQ(CellAt(80, 4).glyph, 186);
   EXPECT_EQ(CellAt(80, 6).glyph, 186);
   EXPECT_EQ(CellAt(1, 5).glyph, ' ');  // nothing wrapped onto the next row

@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 
 namespace {
@@ -155,6 +156,23 @@ TEST_F(CommandLineRun, EachLineEndsAsItShouldWithoutTouchingTheTerminal) {
     EXPECT_EQ(outcome.output.find('\x1b'), std::string::npos) << "no escape sequence reaches the terminal";
     EXPECT_TRUE(outcome.modesKept);
   }
+}
+
+// A terminal the reader cannot use ends it with ENOTTY and one line on standard error,
+// before anything is sent to the terminal: one of a type not known, one that cannot move
+// its cursor, and none at all.
+TEST_F(CommandLineRun, ATerminalTheReaderCannotUseEndsItWithNotATerminal) {
+  for (const char* type : {"TERM=no-such-terminal", "TERM=dumb"}) {
+    SCOPED_TRACE(type);
+    const Outcome outcome = RunFolio({}, {type});
+    EXPECT_EQ(outcome.status, ENOTTY);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+    EXPECT_TRUE(outcome.modesKept);
+  }
+  const std::string command = std::string(std::getenv("FOLIO_BINARY")) + " </dev/null >/dev/null 2>/dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ENOTTY) << status;
 }
 
 TEST_F(CommandLineRun, TheVersionIsOneLineAndTheHelpEndsWithTheManualPage) {

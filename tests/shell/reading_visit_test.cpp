@@ -6,8 +6,8 @@
 
 #include "console/headless/headless_backend.h"
 #include "console/screen_model.h"
-#include "tests/shell/book_config_text.h"
 #include "tests/shell/title_screen_probe.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"

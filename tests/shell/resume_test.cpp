@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "console/headless/headless_backend.h"
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
@@ -209,6 +209,16 @@ TEST_F(Resuming, AFullStateFileGivesUpTheChapterUsedLongestAgo) {
   const std::string expected = "folio reading positions 1\n70\tlong.txt\t" + folder.path() + "\n" +
                                bytes.substr(26, bytes.rfind("300\t") - 26);
   EXPECT_EQ(saved, expected);
+}
+
+// Damaged lines of the state file are passed over, and so is a later copy of a chapter.
+TEST_F(Resuming, DamagedLinesAndLaterCopiesArePassedOver) {
+  const std::string book = "\tlong.txt\t" + folder.path() + "\n";
+  std::filesystem::create_directories(state + "/folio");
+  WriteFile(PositionsFile(), "folio reading positions 1\n"
+                             "x7" + book + "0" + book + "\t" + book + "12\tlong.txt\n" + "15\tlong\\x2.txt\t" +
+                                 folder.path() + "\n" + "93" + book + "500" + book);
+  EXPECT_EQ(PlaceOnOpening().rows[23], "long 93") << ScreenDump();
 }
 
 TEST_F(Resuming, NamesAndPathsWithTabsAndLineEndsComeBackWhole) {

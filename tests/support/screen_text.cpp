@@ -4,15 +4,22 @@
 
 namespace testing_support {
 
+std::string RowText(int row) {
+  std::string text(console::ScreenColumns, ' ');
+  for (int column = 1; column <= console::ScreenColumns; ++column)
+    text[column - 1] = static_cast<char>(console::CellAt(column, row).glyph);
+  return text;
+}
+
 std::string TrimmedRow(int row) {
-  std::string text = console::RowText(row);
+  std::string text = RowText(row);
   size_t end = text.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 std::string ScreenDump() {
   std::string dump;
-  for (int row = 1; row <= 25; ++row) dump += console::RowText(row) + "|\n";
+  for (int row = 1; row <= console::ScreenRows; ++row) dump += RowText(row) + "|\n";
   return dump;
 }
 

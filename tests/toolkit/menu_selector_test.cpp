@@ -35,7 +35,7 @@ void RunMenu(int n, const std::string& keys) {
   toolkit::RunMenu(BoxX, BoxY, BoxW, n, entries);
 }
 
-std::string EntryText(int k) { return console::RowText(BoxY + k).substr(BoxX, BoxW + 2); }
+std::string EntryText(int k) { return testing_support::RowText(BoxY + k).substr(BoxX, BoxW + 2); }
 
 std::vector<int> ToneHertz() {
   std::vector<int> hertz;
@@ -113,8 +113,8 @@ TEST_F(MenuSelector, DrawsTheBoxAndHighlightsTheChoiceWithAMarkerCell) {
   console::headless::AddKeys("x");
   EXPECT_THROW(toolkit::RunMenu(BoxX, BoxY, BoxW, 4, entries), console::headless::ScriptExhausted);
 
-  EXPECT_EQ(console::RowText(BoxY).substr(BoxX - 1, 10), "\xC9" + std::string(8, '\xCD') + "\xBB");
-  EXPECT_EQ(console::RowText(BoxY + 5).substr(BoxX - 2, 11), "\xDB\xC8" + std::string(8, '\xCD') + "\xBC");
+  EXPECT_EQ(testing_support::RowText(BoxY).substr(BoxX - 1, 10), "\xC9" + std::string(8, '\xCD') + "\xBB");
+  EXPECT_EQ(testing_support::RowText(BoxY + 5).substr(BoxX - 2, 11), "\xDB\xC8" + std::string(8, '\xCD') + "\xBC");
   EXPECT_EQ(EntryText(1), " One    ") << ScreenDump();
   EXPECT_EQ(EntryText(2), std::string("\0Two    ", 8));
   EXPECT_EQ(EntryText(4), " QUIT   ");

@@ -46,12 +46,12 @@ TEST_F(ShadowBox, DrawsFrameShadowAndLeavesTheWindowOverTheRightFrame) {
   toolkit::DrawShadowBox(10, 5, 60, 2);
 
   const std::string across(62, '\xCD');
-  EXPECT_EQ(console::RowText(5).substr(9, 64), "\xC9" + across + "\xBB") << ScreenDump();
+  EXPECT_EQ(testing_support::RowText(5).substr(9, 64), "\xC9" + across + "\xBB") << ScreenDump();
   for (int row : {6, 7}) {
-    EXPECT_EQ(console::RowText(row).substr(8, 65), "\xDB\xBA" + std::string(62, ' ') + "\xBA") << "row " << row;
+    EXPECT_EQ(testing_support::RowText(row).substr(8, 65), "\xDB\xBA" + std::string(62, ' ') + "\xBA") << "row " << row;
   }
-  EXPECT_EQ(console::RowText(8).substr(8, 65), "\xDB\xC8" + across + "\xBC");
-  EXPECT_EQ(console::RowText(9).substr(8, 64), std::string(64, '\xDB'));
+  EXPECT_EQ(testing_support::RowText(8).substr(8, 65), "\xDB\xC8" + across + "\xBC");
+  EXPECT_EQ(testing_support::RowText(9).substr(8, 64), std::string(64, '\xDB'));
 
   for (int column = 10; column <= 73; ++column) {
     EXPECT_EQ(CellAt(column, 5).attribute, FrameCellAttribute) << column;
@@ -136,7 +136,7 @@ TEST_F(ShadowBox, WritesCentredLinesPaddedToOneLessThanTheWindow) {
     console::headless::Start();
     console::SetWindow(c.window.left, c.window.top, c.window.right, c.window.bottom);
     toolkit::WriteCentredInBox(2, c.text);
-    EXPECT_EQ(console::RowText(c.window.top + 1).substr(c.firstColumn - 1, c.written.size()), c.written);
+    EXPECT_EQ(testing_support::RowText(c.window.top + 1).substr(c.firstColumn - 1, c.written.size()), c.written);
     // The cursor ends in the window's last column, on the same row: nothing wrapped.
     EXPECT_EQ(console::CursorRow(), 2);
     EXPECT_EQ(console::CursorColumn(), static_cast<int>(c.written.size()) + 1);
@@ -145,8 +145,8 @@ TEST_F(ShadowBox, WritesCentredLinesPaddedToOneLessThanTheWindow) {
   console::headless::Start();
   toolkit::EnterBox(10, 5, 60, 2);
   toolkit::WriteCentredInBox(1, text26);
-  EXPECT_EQ(console::RowText(6).substr(27, 26), text26);
-  EXPECT_EQ(console::RowText(6)[26], ' ');
+  EXPECT_EQ(testing_support::RowText(6).substr(27, 26), text26);
+  EXPECT_EQ(testing_support::RowText(6)[26], ' ');
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "console/printer/printer_outputs.h"
 #include "console/printer/reported_name.h"
 #include "console/screen_model.h"
-#include "tests/shell/book_config_text.h"
+#include "tests/support/book_config_text.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/colour_scheme.h"
@@ -54,7 +54,7 @@ const std::vector<std::string> Question = {
 using Screen = std::vector<std::string>;
 Screen TakeScreen() {
   Screen rows;
-  for (int row = 1; row <= 25; ++row) rows.push_back(console::RowText(row));
+  for (int row = 1; row <= 25; ++row) rows.push_back(testing_support::RowText(row));
   return rows;
 }
 
@@ -353,7 +353,7 @@ class PresentRecorder final : public console::ConsoleBackend {
   std::vector<Push> pushes;
 
   void Present(const console::ScreenModel& model) override {
-    pushes.push_back({console::RowText(6), taken_.load()});
+    pushes.push_back({testing_support::RowText(6), taken_.load()});
     inner_.Present(model);
   }
   int ReadKeyBytes(console::Byte* out, int room, bool wait) override { return inner_.ReadKeyBytes(out, room, wait); }

@@ -117,7 +117,7 @@ class Search : public ::testing::Test {
 TEST_F(Search, AsksForThePhraseInABox) {
   OpenChapter(MarkedLines(30, {}));
   SearchUntilKeysRunOut();
-  EXPECT_EQ(console::RowText(6).substr(27, 26), "What are you looking for? ");
+  EXPECT_EQ(testing_support::RowText(6).substr(27, 26), "What are you looking for? ");
   EXPECT_EQ(CellAt(28, 6).textColour(), toolkit::statusFore);
   EXPECT_EQ(CellAt(28, 6).background(), toolkit::statusBack % 8);
   EXPECT_EQ(CellAt(10, 5).glyph, 201);
@@ -310,7 +310,7 @@ TEST_F(Search, HitLineSwapsThePageColoursAndTheQuestionBlinksInTwoPieces) {
   EXPECT_EQ(CellAt(1, 10).background(), 2);
   EXPECT_EQ(CellAt(1, 12).textColour(), 14);
 
-  EXPECT_EQ(console::RowText(25).substr(8, 64),
+  EXPECT_EQ(testing_support::RowText(25).substr(8, 64),
             "Press [Enter] to continue search. Press any other key to cancel.");
   for (int column = 1; column <= 80; ++column) {
     const console::ScreenCell& cell = CellAt(column, 25);
@@ -369,7 +369,7 @@ TEST_F(Search, NothingFoundEndsTheScanWithItsSweeps) {
   AddKeys(0, "abc\r");
   SearchUntilKeysRunOut();
   EXPECT_EQ(TrimmedRow(25), NothingFound);
-  EXPECT_EQ(console::RowText(25).substr(0, 76), std::string(NothingFound));
+  EXPECT_EQ(testing_support::RowText(25).substr(0, 76), std::string(NothingFound));
   for (int column = 1; column <= 80; ++column) {
     EXPECT_FALSE(CellAt(column, 25).blinking());
     EXPECT_EQ(CellAt(column, 25).textColour(), 4);
@@ -460,7 +460,7 @@ TEST_F(SearchFromViewer, SearchKeysOpenTheQuestion) {
     AddKeys(0, keys);
     OpenChapter(MarkedLines(60, {}), true);
     EXPECT_THROW(viewer::ViewChapter(), ScriptExhausted);
-    EXPECT_EQ(console::RowText(6).substr(27, 26), "What are you looking for? ");
+    EXPECT_EQ(testing_support::RowText(6).substr(27, 26), "What are you looking for? ");
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/screen_model.h"
+#include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/colour_scheme.h"
 #include "viewer/status_line.h"
@@ -35,7 +36,7 @@ void ExpectRow25(std::string_view text, int fore, int back, bool blinking) {
 // lands at row 1, column 1.
 void ExpectPageReady() {
   console::WriteText("page");
-  EXPECT_EQ(console::RowText(1).substr(0, 4), "page");
+  EXPECT_EQ(testing_support::RowText(1).substr(0, 4), "page");
   EXPECT_EQ(console::CellAt(1, 1).textColour(), toolkit::textFore);
   EXPECT_EQ(console::CellAt(1, 1).background(), toolkit::textBack);
   int x1, y1, x2, y2;
@@ -82,7 +83,7 @@ TEST_F(StatusLine, NeitherRoutineTouchesThePage) {
   console::WriteText("kept");
   viewer::ShowLoadingMessage();
   viewer::ShowStatusLine();
-  EXPECT_EQ(console::RowText(1).substr(0, 4), "kept");
+  EXPECT_EQ(testing_support::RowText(1).substr(0, 4), "kept");
 }
 
 }  // namespace

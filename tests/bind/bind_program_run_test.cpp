@@ -1,0 +1,78 @@
+// The real folio-bind run with its output going nowhere: a write that fails is told on
+// standard error and its error number is the exit status, as folio does it; and the
+// version it gives is the one its manual page carries.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/book_folder.h"
+
+namespace {
+
+using testing_support::BookFolder;
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct StreamCase {
+  const char* arguments;    // with the shell's redirections of standard output
+  const char* errorsTo;     // where standard error goes: a file of the test, or a device
+  int status;
+  std::string errors;       // when standard error went to the test's file
+  const char* outputFile;   // a file the run must have made; none when null
+};
+
+TEST(BindProgramRun, AFailedWriteIsToldAndItsNumberIsTheStatus) {
+  BookFolder folder;
+  folder.Write("quote.txt", "\u201Cquoted\u201D\n");
+  folder.Write("plain.txt", "plain\n");
+  const std::string noSpace = "folio-bind: cannot write to standard output: No space left on device\n";
+  const StreamCase cases[] = {
+      {"--help >/dev/full", "errors", 28, noSpace, nullptr},
+      {"-V >/dev/full", "errors", 28, noSpace, nullptr},
+      {"-hV >&-", "errors", 9, "folio-bind: cannot write to standard output: Bad file descriptor\n", nullptr},
+      {"--help >help", "errors", 0, "", "help"},
+      {"-o one quote.txt", "/dev/full", 28, "", "one/01quote.txt"},
+      {"-o two plain.txt >/dev/full", "/dev/full", 0, "", "two/01plain.txt"},
+      {"-o three quote.txt >/dev/full", "errors", 0,
+       "folio-bind: quote.txt: 2 characters not in code page 437, written as the nearest plain ones\n",
+       "three/01quote.txt"},
+  };
+  for (const StreamCase& test : cases) {
+    SCOPED_TRACE(test.arguments + std::string(" 2>") + test.errorsTo);
+    std::filesystem::remove("errors");
+    const std::string command =
+        std::string("'") + FOLIO_BIND_PATH + "' " + test.arguments + " 2>" + test.errorsTo;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), test.status);
+    EXPECT_EQ(FileBytes("errors"), test.errors);
+    if (test.outputFile != nullptr) {
+      EXPECT_TRUE(std::filesystem::exists(test.outputFile));
+    }
+  }
+  EXPECT_TRUE(FileBytes("help").starts_with("Usage: folio-bind "));
+}
+
+TEST(BindProgramRun, TheVersionIsTheOneTheManualPageCarries) {
+  BookFolder folder;
+  const int status = std::system((std::string("'") + FOLIO_BIND_PATH + "' --vers >version").c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(FileBytes("version"), "folio-bind (FOLIOVANTERIUM) " FOLIO_VERSION "\n");
+  const std::string manual = FileBytes(std::string(std::getenv("FOLIO_SOURCE")) + "/doc/folio-bind.1");
+  const std::string heading = manual.substr(0, manual.find('\n'));
+  EXPECT_TRUE(heading.starts_with(".TH FOLIO-BIND 1 ")) << heading;
+  EXPECT_TRUE(heading.ends_with(" \"FOLIOVANTERIUM " FOLIO_VERSION "\" \"User Commands\"")) << heading;
+}
+
+}  // namespace
