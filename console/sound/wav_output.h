@@ -1,6 +1,6 @@
 #pragma once
-// The speaker written to a WAV file: every tone change is kept, as the sample it falls
-// on, in a table of fixed size; at Close the whole run is rendered from it and written
+// The speaker written to a WAV file: the tone changes are kept, each as the sample it
+// falls on, in a table of fixed size; at Close the whole run is rendered from it, written
 // to the file, or to a pipe that has a reader (16-bit mono). A destination that cannot
 // be written is named on standard error, and so is where the file stops when the table
 // or the file is full.
