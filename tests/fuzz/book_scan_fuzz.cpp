@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -84,6 +85,15 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// The highest N of the "book.cfg line N" in a line of the report, or 0.
+int LastConfigLineNamed(std::string_view line) {
+  constexpr std::string_view Mention = "book.cfg line ";
+  int last = 0;
+  for (size_t at = line.find(Mention); at != std::string_view::npos; at = line.find(Mention, at + 1))
+    last = std::max(last, std::atoi(std::string(line.substr(at + Mention.size(), 8)).c_str()));
+  return last;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -111,11 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (console::CurrentFolderPath(folder, sizeof folder) != 0) std::abort();
   const std::vector<std::string_view> lines = Lines(report);
   if (lines.front() != "Book in " + std::string(folder)) std::abort();
-  int problems = 0, entries = -1, chapters = -1;
+  int problems = 0, entries = -1, chapters = -1, lastLineNamed = 0;
   for (size_t k = 1; k + 1 < lines.size(); ++k) {
     const std::string_view line = lines[k];
     if (line.starts_with("    problem: ")) {
       ++problems;
+      lastLineNamed = std::max(lastLineNamed, LastConfigLineNamed(line));
     } else if (line.starts_with("Chapters: ")) {
       if (chapters >= 0) std::abort();
       chapters = std::atoi(std::string(line.substr(10)).c_str());
@@ -128,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (chapters < 0 || entries != chapters) std::abort();
+  // A problem is only ever on a line the reader reads: the title, the settings, the chapter
+  // titles and a file name for each chapter.
+  if (lastLineNamed > 27 + chapters) std::abort();
   const std::string_view summary = lines.back();
   if (status == 0 && (problems != 0 || summary != "No problems: the book reads as its maker meant.")) std::abort();
   if (status == 1 && (problems == 0 || !summary.starts_with(std::to_string(problems) + " problem"))) std::abort();

@@ -31,6 +31,7 @@ constexpr const char* StateFile = "state/folio/positions";
 
 char book[console::FolderPathCapacity];  // the fuzz folder, which is the book's
 Position position;
+Position saved[shell::RememberedChapters];  // the lines of the file as saved
 
 // The fuzz folder as the book, its state folder as XDG_STATE_HOME.
 void EnterBook() {
@@ -71,22 +72,21 @@ std::vector<FileName> ChaptersNamed(std::string_view text) {
 // The file as saved: the header, then sound lines, each chapter once, the visited one
 // first at its new page.
 void CheckSavedFile(const FileName& visited, long long line) {
-  const std::string saved = FileBytes(StateFile);
-  std::string_view text = saved;
+  const std::string bytes = FileBytes(StateFile);
+  std::string_view text = bytes;
   if (!shell::TakePositionsHeader(text)) std::abort();
   if (text.empty() || text.back() != '\n') std::abort();
-  std::vector<Position> entries;
+  int count = 0;
   while (!text.empty()) {
-    if (!shell::TakePosition(text, position)) std::abort();
-    for (const Position& entry : entries)
-      if (entry.bookLength == position.bookLength &&
-          std::memcmp(entry.book, position.book, static_cast<size_t>(entry.bookLength)) == 0 &&
-          entry.chapter.view() == position.chapter.view())
+    if (count == shell::RememberedChapters) std::abort();
+    Position& entry = saved[count++];
+    if (!shell::TakePosition(text, entry)) std::abort();
+    for (const Position* other = saved; other != &entry; ++other)
+      if (other->bookLength == entry.bookLength && other->chapter.view() == entry.chapter.view() &&
+          std::memcmp(other->book, entry.book, static_cast<size_t>(entry.bookLength)) == 0)
         std::abort();
-    entries.push_back(position);
   }
-  if (entries.size() > static_cast<size_t>(shell::RememberedChapters)) std::abort();
-  const Position& first = entries.front();
+  const Position& first = saved[0];
   if (!OfThisBook(first) || first.chapter.view() != visited.view() || first.line != line) std::abort();
 }
 
