@@ -3,7 +3,8 @@
 // --check checks it. The status is 0 or 1; the report ends with a line end and holds no
 // control byte but line ends, and its text is UTF-8; it is the book's folder, the chapter
 // count and as many chapter entries, numbered in turn, and a summary that counts the
-// problem lines and gives the status.
+// problem lines and gives the status; no problem is on a line of book.cfg the reader
+// never reads.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +26,6 @@ namespace {
 
 constexpr std::string_view Cut = "\x1E\x1E";
 constexpr const char* Files[] = {"book.cfg", "c1.txt", "c2.txt", "sub/c3.txt"};
-
-std::string FileBytes(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 // The book in a folder of the fuzz folder, so that no name in book.cfg reaches the
 // report, which is written beside it.
@@ -114,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int status = CheckIntoReport();
   if (status != 0 && status != 1) std::abort();
-  const std::string report = FileBytes(ReportFile);
+  const std::string report = fuzzing::ReadFile(ReportFile);
   if (report.empty() || report.back() != '\n' || !PrintableUtf8(report)) std::abort();
 
   char folder[console::FolderPathCapacity];

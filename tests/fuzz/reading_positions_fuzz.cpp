@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,22 +42,16 @@ void EnterBook() {
   entered = true;
 }
 
-std::string FileBytes(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 bool OfThisBook(const Position& read) {
   return read.bookLength == static_cast<int>(std::strlen(book)) &&
          std::memcmp(read.book, book, static_cast<size_t>(read.bookLength)) == 0;
 }
 
-// The chapters of this book that the sound lines of text name, each once.
+// The chapters of this book that the sound lines of text name, each once, whether or not
+// the header is there.
 std::vector<FileName> ChaptersNamed(std::string_view text) {
   std::vector<FileName> chapters;
-  if (!shell::TakePositionsHeader(text)) return chapters;
+  shell::TakePositionsHeader(text);
   while (!text.empty()) {
     if (!shell::TakePosition(text, position) || !OfThisBook(position)) continue;
     bool seen = false;
@@ -72,7 +64,7 @@ std::vector<FileName> ChaptersNamed(std::string_view text) {
 // The file as saved: the header, then sound lines, each chapter once, the visited one
 // first at its new page.
 void CheckSavedFile(const FileName& visited, long long line) {
-  const std::string bytes = FileBytes(StateFile);
+  const std::string bytes = fuzzing::ReadFile(StateFile);
   std::string_view text = bytes;
   if (!shell::TakePositionsHeader(text)) std::abort();
   if (text.empty() || text.back() != '\n') std::abort();
@@ -134,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shell::EndChapterVisit();
 
   if (!replaceable) {
-    if (FileBytes(StateFile) != text) std::abort();
+    if (fuzzing::ReadFile(StateFile) != text) std::abort();
     return 0;
   }
   CheckSavedFile(visited, before + 1);
