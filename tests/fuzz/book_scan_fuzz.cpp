@@ -43,7 +43,8 @@ void EnterBook() {
 int CheckIntoReport() {
   std::fflush(stdout);
   const int terminal = dup(STDOUT_FILENO);
-  const int report = open(ReportFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  unlink(ReportFile);  // a new file, as WriteFile makes them
+  const int report = open(ReportFile, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (terminal < 0 || report < 0 || dup2(report, STDOUT_FILENO) < 0) std::abort();
   close(report);
   const int status = shell::CheckBook();

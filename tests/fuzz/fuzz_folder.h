@@ -17,7 +17,10 @@ inline void EnterFuzzFolder() {
   entered = true;
 }
 
+// A new file each time: one cut short where it stands is written out to the disk at its
+// close, which would slow every run down.
 inline void WriteFile(const char* name, const unsigned char* data, size_t size) {
+  unlink(name);
   FILE* file = std::fopen(name, "wb");
   if (!file) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
