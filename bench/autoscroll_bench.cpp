@@ -1,7 +1,8 @@
 // Autoscroll at speed 9 in the real terminal: the reader runs in tmux (80 x 25, a tmux
-// server of its own) on a generated book, and the bottom row of the pane is polled to
-// time each new line. The mean line interval over 200 lines, window move included, is
-// compared with the nominal one: ten pauses of 2 ms plus the 23 ms key click.
+// server of its own) on a generated book with sound off, and the bottom row of the pane
+// is polled to time each new line. The mean line interval over 200 lines, window move
+// included, is compared with the nominal one: ten pauses of 2 ms plus the 23 ms key
+// click. The reader's own processor time over those lines gives its share of a core.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -23,6 +24,10 @@ constexpr long long FirstTimedLine = 200;  // the window moves on at line 376
 constexpr long long TimedLines = 200;
 
 std::string work;
+struct Summary {
+  double meanLineMillis = 0;
+  double coreShare = 0;  // per cent of one core
+} summary;
 
 std::string Run(const std::string& command) {
   std::string output;
@@ -36,6 +41,12 @@ std::string Run(const std::string& command) {
 }
 
 std::string Tmux(const std::string& arguments) { return Run("tmux -S " + work + "/tmux.sock " + arguments); }
+
+// The processor time the process has used so far, in seconds, from the scheduler's count.
+double ProcessorSeconds(const std::string& pid) {
+  std::string stat = Run("cat /proc/" + pid + "/schedstat");
+  return static_cast<double>(std::atoll(stat.c_str())) / 1e9;
+}
 
 bool WaitForText(const std::string& text) {
   for (int tries = 0; tries < 400; ++tries) {
@@ -68,28 +79,41 @@ void AutoscrollSpeed9(benchmark::State& state) {
   WriteBook();
   Tmux("new-session -d -x 80 -y 25 -c " + work + " 'env FOLIO_SOUND=off FOLIO_PRINTER=" + work + "/printed " +
        FOLIO_BINARY + "'");
-  double meanMillis = 0;
+  double meanMillis = 0, coreShare = 0;
   bool measured = false;
+  std::string pid = Tmux("display-message -p '#{pane_pid}'");
+  pid.erase(pid.find_last_not_of("\n") + 1);
   for (auto _ : state) {
     if (!WaitForText("QUIT")) break;
     Tmux("send-keys Enter");
     if (!WaitForText("Use arrows")) break;
     Tmux("send-keys 9");
     Clock::time_point first{}, last{};
+    double firstProcessor = 0, lastProcessor = 0;
     long long seen = -1;
     Clock::time_point giveUp = Clock::now() + 60s;
+    // Polled every few milliseconds, not in a busy loop, so that the poller does not load
+    // the machine the reader's share of a core is measured on.
     while (seen < FirstTimedLine + TimedLines && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(4ms);
       long long line = BottomLine();
       Clock::time_point now = Clock::now();
       if (line == seen || line < 0) continue;
       seen = line;
-      if (line == FirstTimedLine) first = now;
-      if (line == FirstTimedLine + TimedLines) last = now;
+      if (line == FirstTimedLine) {
+        first = now;
+        firstProcessor = ProcessorSeconds(pid);
+      }
+      if (line == FirstTimedLine + TimedLines) {
+        last = now;
+        lastProcessor = ProcessorSeconds(pid);
+      }
     }
     if (last == Clock::time_point{} || first == Clock::time_point{}) break;
     double seconds = std::chrono::duration<double>(last - first).count();
     state.SetIterationTime(seconds);
     meanMillis = seconds * 1000 / TimedLines;
+    coreShare = (lastProcessor - firstProcessor) / seconds * 100;
     measured = true;
   }
   Tmux("kill-server");
@@ -99,10 +123,21 @@ void AutoscrollSpeed9(benchmark::State& state) {
   state.counters["mean_line_ms"] = meanMillis;
   state.counters["nominal_ms"] = NominalMillis;
   state.counters["deviation_pct"] = (meanMillis - NominalMillis) / NominalMillis * 100;
+  state.counters["core_pct"] = coreShare;
+  summary = {meanMillis, coreShare};
 }
 
 BENCHMARK(AutoscrollSpeed9)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (summary.meanLineMillis > 0)
+    std::printf("%-58s %.2f %% of a core (aim: at most 1 %%) %s; a line every %.1f ms (nominal %.0f ms)\n",
+                "autoscroll at speed 9, sound off", summary.coreShare, summary.coreShare <= 1.0 ? "met" : "MISSED",
+                summary.meanLineMillis, NominalMillis);
+  return 0;
+}

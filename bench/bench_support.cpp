@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,8 @@ constexpr unsigned WordCount = sizeof Words / sizeof Words[0];
 
 }  // namespace
 
-long long WriteWordChapter(const char* name, long long count, int minLength, int maxLength, unsigned seed) {
+long long WriteWordChapter(const char* name, long long count, int minLength, int maxLength, unsigned seed,
+                           long long plantLine, const char* plantText) {
   std::FILE* out = std::fopen(name, "wb");
   if (!out) return -1;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
@@ -42,6 +44,7 @@ long long WriteWordChapter(const char* name, long long count, int minLength, int
       line += Words[next() % WordCount];
     }
     line.resize(target);
+    if (k + 1 == plantLine) line = plantText;
     line += "\r\n";
     bytes += static_cast<long long>(std::fwrite(line.data(), 1, line.size(), out));
   }
@@ -69,15 +72,22 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Comparison::Median() const {
+  if (ratios.empty()) return 0;
+  std::vector<double> sorted = ratios;
+  std::sort(sorted.begin(), sorted.end());
+  size_t middle = sorted.size() / 2;
+  return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
 void Report(benchmark::State& state, Comparison& comparison, double seconds, double memchrSeconds) {
-  comparison.seconds = seconds;
-  comparison.memchrSeconds = memchrSeconds;
-  state.counters["memchr_ms"] = memchrSeconds * 1000 / static_cast<double>(state.iterations());
-  state.counters["ratio"] = seconds / memchrSeconds;
+  comparison.ratios.push_back(seconds / memchrSeconds);
+  state.counters["memchr_ms"] = memchrSeconds * 1000;
+  state.counters["ratio"] = comparison.Median();
 }
 
 int RunInTemporaryFolder(int argc, char** argv, const std::function<bool()>& prepare,
-                         std::initializer_list<const Comparison*> comparisons,
+                         const std::vector<const Comparison*>& comparisons,
                          const std::function<void()>& summarise) {
   char folder[] = "/tmp/folio-bench-XXXXXX";
   if (!mkdtemp(folder)) return 1;
@@ -89,9 +99,9 @@ int RunInTemporaryFolder(int argc, char** argv, const std::function<bool()>& pre
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const Comparison* c : comparisons) {
-      if (c->memchrSeconds <= 0) continue;
-      double ratio = c->seconds / c->memchrSeconds;
-      std::printf("%-36s %5.2fx the memchr pass (aim: within %.1fx) %s\n", c->name, ratio, c->aim,
+      if (c->ratios.empty()) continue;
+      double ratio = c->Median();
+      std::printf("%-58s %5.2fx the memchr pass (aim: at most %.2fx) %s\n", c->name.c_str(), ratio, c->aim,
                   ratio <= c->aim ? "met" : "MISSED");
     }
     if (summarise) summarise();

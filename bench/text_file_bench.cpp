@@ -1,11 +1,18 @@
 // Reading and skipping the lines of a long chapter, each measured beside a plain pass
-// that counts the line ends of the same file with memchr, read in the same block size.
+// that counts the line ends of the same file with memchr, read in the same block size;
+// and passing the lines as SkipTextLines does in blocks of 64 KiB, 256 KiB and 1 MiB, to
+// see what the size of a block does.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 
 #include "bench/bench_support.h"
+#include "console/block_scan.h"
 #include "console/text_file.h"
 
 namespace {
@@ -30,47 +37,77 @@ long long ReadAllLines() {
 
 long long SkipAllLines() {
   if (console::OpenTextFile(chapter, ChapterName) != 0) std::abort();
-  console::SkipTextLines(chapter, ChapterLines);
-  long long count = console::AtEndOfFile(chapter) ? ChapterLines : -1;
+  long long count = console::SkipTextLines(chapter, ChapterLines) ? ChapterLines : -1;
   console::CloseTextFile(chapter);
   return count;
 }
 
-bench::Comparison reading{"ReadTextLine, 80-character texts", 2.0};
-bench::Comparison skipping{"SkipTextLines", 1.3};
+// The pass of SkipTextLines over the whole file, in blocks of a given size: each block
+// read, cut at a byte 26, and its line ends counted by the block scans.
+console::Byte block[1 << 20];
+long long PassInBlocks(int size) {
+  int descriptor = open(ChapterName, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) std::abort();
+  long long lines = 0;
+  ssize_t got;
+  while ((got = read(descriptor, block, static_cast<size_t>(size))) > 0) {
+    const void* mark = std::memchr(block, 26, static_cast<size_t>(got));
+    int fill = mark ? static_cast<int>(static_cast<const console::Byte*>(mark) - block) : static_cast<int>(got);
+    long long count = 1LL << 60;
+    console::Scans().passLineEnds(block, 0, fill, count);
+    lines += (1LL << 60) - count;
+  }
+  close(descriptor);
+  return lines;
+}
+
+std::deque<bench::Comparison> comparisons{
+    {"ReadTextLine, 80-character texts", 2.0, {}},
+    {"SkipTextLines", 0.9, {}},
+    {"passing lines in blocks of 64 KiB", 0.9, {}},
+    {"passing lines in blocks of 256 KiB", 0.9, {}},
+    {"passing lines in blocks of 1 MiB", 0.9, {}},
+};
 
 // Each iteration runs the memchr pass and the pass under test back to back, so both
 // see the same machine state; the iteration's time is the pass under test.
-void MeasureBeside(benchmark::State& state, bench::Comparison& comparison, long long (*pass)()) {
-  double seconds = 0, memchrSeconds = 0;
+void MeasureBeside(benchmark::State& state, bench::Comparison& comparison, const std::function<long long()>& pass) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     if (bench::CountLineEndsWithMemchr(ChapterName) != ChapterLines) state.SkipWithError("memchr pass miscounted");
-    memchrSeconds += bench::SecondsSince(start);
+    double memchrSeconds = bench::SecondsSince(start);
     start = std::chrono::steady_clock::now();
     if (pass() != ChapterLines) state.SkipWithError("pass miscounted");
     double took = bench::SecondsSince(start);
-    seconds += took;
     state.SetIterationTime(took);
+    bench::Report(state, comparison, took, memchrSeconds);
   }
-  bench::Report(state, comparison, seconds, memchrSeconds);
   state.SetItemsProcessed(state.iterations() * ChapterLines);
 }
 
-void BM_ReadTextLine(benchmark::State& state) { MeasureBeside(state, reading, ReadAllLines); }
-void BM_SkipTextLines(benchmark::State& state) { MeasureBeside(state, skipping, SkipAllLines); }
+void BM_ReadTextLine(benchmark::State& state) { MeasureBeside(state, comparisons[0], ReadAllLines); }
+void BM_SkipTextLines(benchmark::State& state) { MeasureBeside(state, comparisons[1], SkipAllLines); }
+void BM_PassInBlocks(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  bench::Comparison& comparison = comparisons[size == 64 << 10 ? 2 : size == 256 << 10 ? 3 : 4];
+  MeasureBeside(state, comparison, [size] { return PassInBlocks(size); });
+}
 
-BENCHMARK(BM_ReadTextLine)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SkipTextLines)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadTextLine)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkipTextLines)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassInBlocks)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Iterations(15)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   auto prepare = [] {
     long long bytes = bench::WriteWordChapter(ChapterName, ChapterLines, 60, 75, 12345);
-    std::printf("chapter: %lld lines, %lld bytes, blocks of %d bytes\n", ChapterLines, bytes,
-                console::TextFileBufferSize);
+    std::printf("chapter: %lld lines, %lld bytes, the reader's blocks of %d bytes, block scans: %s\n", ChapterLines,
+                bytes, console::TextFileBufferSize, console::Scans().name);
     return bytes > 0;
   };
-  return bench::RunInTemporaryFolder(argc, argv, prepare, {&reading, &skipping});
+  std::vector<const bench::Comparison*> all;
+  for (const bench::Comparison& c : comparisons) all.push_back(&c);
+  return bench::RunInTemporaryFolder(argc, argv, prepare, all);
 }

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/backend.h"
+#include "console/block_scan.h"
 #include "console/console.h"
 #include "console/file_names.h"
+#include "console/presenting.h"
 
 namespace console {
 
@@ -19,9 +22,13 @@ constexpr Byte LineFeed = 10;
 constexpr Byte EndOfFileMark = 26;
 
 // Reads the next block; a byte 26 in it ends the data there. Returns false at the end.
-// A short read is taken as it comes: a file that shrinks simply ends sooner.
+// A short read is taken as it comes: a file that shrinks simply ends sooner. Reading a
+// long stretch without a line end takes many blocks, so each looks at the break flag
+// and lets the screen catch up.
 bool Refill(TextFile& file) {
   if (file.atEnd) return false;
+  CheckBreak();
+  PresentIfStale();
   file.bufferStart += file.bufferFill;
   file.bufferPos = 0;
   file.bufferFill = 0;
@@ -113,32 +120,135 @@ int ReadTextLine(TextFile& file, Byte* text, int capacity) {
   return length;
 }
 
-// The line ends of a block are counted in local variables, the file updated once a block.
-void SkipTextLines(TextFile& file, long long count) {
-  while (count > 0 && HaveData(file)) {
-    const Byte* at = file.buffer + file.bufferPos;
-    const Byte* end = file.buffer + file.bufferFill;
-    while (count > 0) {
-      const void* found = std::memchr(at, CarriageReturn, static_cast<size_t>(end - at));
-      if (!found) {
-        at = end;  // the line goes on in the next block
-        break;
-      }
-      at = static_cast<const Byte*>(found) + 1;
-      --count;
-      if (at == end) {
-        file.pendingLineFeedSkip = true;
-        break;
-      }
-      if (*at == LineFeed) ++at;
+namespace {
+
+// The bytes at the end of what has been passed where a text may begin that goes on in
+// the next block: at most the text's length less one, kept across a refill.
+struct TextCarry {
+  static constexpr int Room = 2 * 255;
+  Byte bytes[Room];
+  int length = 0;
+
+  // Keeps the last keep bytes of what was carried followed by more.
+  void Follow(const Byte* more, int count, int keep) {
+    if (count >= keep) {
+      std::memcpy(bytes, more + count - keep, static_cast<size_t>(keep));
+      length = keep;
+      return;
     }
-    file.bufferPos = static_cast<int>(at - file.buffer);
+    int held = length + count > keep ? keep - count : length;
+    std::memmove(bytes, bytes + length - held, static_cast<size_t>(held));
+    std::memcpy(bytes + held, more, static_cast<size_t>(count));
+    length = held + count;
   }
+};
+
+// Whether bytes[from, end), passed from the start of a line, end with a line end: a CR,
+// or a CR and its LF.
+bool EndsLine(const Byte* bytes, int from, int end) {
+  if (bytes[end - 1] == CarriageReturn) return true;
+  return end - 2 >= from && bytes[end - 1] == LineFeed && bytes[end - 2] == CarriageReturn;
+}
+
+// Passes count lines from the start of a line, block by block, each block's line ends
+// counted many bytes at a time. With a text (of at most 255 bytes), each block is also
+// searched for it; a text that begins in one block and ends in the next is looked for
+// in the carried bytes.
+bool PassLines(TextFile& file, long long count, const Byte* text, int length) {
+  const BlockScans& scans = Scans();
+  bool atLineStart = true;
+  TextCarry carry;
+  while (count > 0 && HaveData(file)) {
+    const Byte* bytes = file.buffer;
+    const int from = file.bufferPos;
+    const int fill = file.bufferFill;
+    if (carry.length > 0) {
+      int joined = carry.length;
+      carry.Follow(bytes + from, fill - from < length - 1 ? fill - from : length - 1, TextCarry::Room);
+      if (scans.findText(carry.bytes, 0, carry.length, text, length) >= 0) return false;
+      carry.length = joined;
+    }
+    const int stop = scans.passLineEnds(bytes, from, fill, count);
+    if (length > 0 && scans.findText(bytes, from, stop, text, length) >= 0) return false;
+    if (count == 0) {
+      PassLineEnd(file, stop - 1);
+      return true;
+    }
+    // Every line end of the block is passed; the line goes on in the next block.
+    file.bufferPos = fill;
+    if (bytes[fill - 1] == CarriageReturn) file.pendingLineFeedSkip = true;
+    atLineStart = EndsLine(bytes, from, fill);
+    if (length > 1) carry.Follow(bytes + from, fill - from, length - 1);
+  }
+  if (count > 0 && !atLineStart) --count;  // a last line without a line end
+  return count == 0;
+}
+
+}  // namespace
+
+bool SkipTextLines(TextFile& file, long long count) { return PassLines(file, count, nullptr, 0); }
+
+bool SkipTextLinesWithout(TextFile& file, long long count, std::string_view text) {
+  return PassLines(file, count, reinterpret_cast<const Byte*>(text.data()), static_cast<int>(text.size()));
+}
+
+TextPlace PlaceOf(const TextFile& file) {
+  return {file.bufferStart + file.bufferPos, file.pendingLineFeedSkip};
+}
+
+namespace {
+
+// The unread bytes of one block as they were read, at their offsets in the buffer.
+struct KeptBytes {
+  const TextFile* file = nullptr;  // none kept
+  long long bufferStart = 0;
+  int from = 0;
+  int fill = 0;
+  bool atEnd = false;
+  Byte bytes[TextFileBufferSize];
+};
+KeptBytes kept;
+
+}  // namespace
+
+void KeepUnreadBytes(TextFile& file) {
+  kept.file = &file;
+  kept.bufferStart = file.bufferStart;
+  kept.from = file.bufferPos;
+  kept.fill = file.bufferFill;
+  kept.atEnd = file.atEnd;
+  std::memcpy(kept.bytes + kept.from, file.buffer + kept.from, static_cast<size_t>(kept.fill - kept.from));
+}
+
+void ReturnToPlace(TextFile& file, const TextPlace& place) {
+  file.pendingLineFeedSkip = place.lineFeedToSkip;
+  if (place.offset >= file.bufferStart && place.offset <= file.bufferStart + file.bufferFill) {
+    file.bufferPos = static_cast<int>(place.offset - file.bufferStart);
+    return;
+  }
+  if (kept.file == &file && place.offset >= kept.bufferStart + kept.from && place.offset <= kept.bufferStart + kept.fill) {
+    // The block comes back as it was read, and reading goes on after it.
+    int from = static_cast<int>(place.offset - kept.bufferStart);
+    std::memcpy(file.buffer + from, kept.bytes + from, static_cast<size_t>(kept.fill - from));
+    file.bufferStart = kept.bufferStart;
+    file.bufferFill = kept.fill;
+    file.bufferPos = from;
+    file.atEnd = kept.atEnd;
+    if (!kept.atEnd && lseek(file.descriptor, kept.bufferStart + kept.fill, SEEK_SET) < 0)
+      FailAndExit("cannot read", file.name.view(), errno);
+    return;
+  }
+  if (lseek(file.descriptor, place.offset, SEEK_SET) < 0) FailAndExit("cannot read", file.name.view(), errno);
+  file.bufferStart = place.offset;
+  file.bufferFill = 0;
+  file.bufferPos = 0;
+  file.atEnd = false;
 }
 
 bool AtEndOfFile(TextFile& file) { return !HaveData(file); }
 
 void CloseTextFile(TextFile& file) {
+  if (kept.file == &file) kept.file = nullptr;
   if (file.descriptor >= 0) close(file.descriptor);
   file.descriptor = -1;
   file.atEnd = true;

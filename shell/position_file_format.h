@@ -13,7 +13,7 @@ namespace shell {
 // A remembered chapter: its book's folder, its file name in book.cfg and the file line
 // on the bottom row of the page it was left on.
 struct Position {
-  char book[console::FolderPathCapacity];
+  char book[console::FolderPathCapacity] = {};
   int bookLength = 0;
   FileName chapter;
   long long line = 0;

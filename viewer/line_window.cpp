@@ -24,6 +24,16 @@ using toolkit::chapterFile;
 constexpr int KeptLines = 100;  // slots 301..400 become slots 1..100 on a forward move
 constexpr int MoveLines = WindowSlots - KeptLines;
 
+bool LineHolds(const ChapterLine& line, std::string_view text) {
+  const int length = static_cast<int>(text.size());
+  for (int start = 0; start + length <= line.length && length > 0; ++start) {
+    int k = 0;
+    while (k < length && console::UpperCase(line.chars[start + k]) == static_cast<console::Byte>(text[k])) ++k;
+    if (k == length) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void RewindWindow() {
@@ -72,6 +82,43 @@ void PageForward() {
   // All 300 lines were read; the end of the file is not probed after slot 400.
   moreAfter = true;
   toolkit::DiscardWaitingKeys();
+}
+
+// The window after the next move tests its slots 76..100 first: they are slots
+// 376..400 now. Its slots 101..400 are the next 300 lines of the file, and so on: each
+// move brings 300 lines, of which the last 25 are tested in the window after it. So the
+// moves are passed over, 300 lines at a time, while their lines cannot hold text; the
+// window before the one stopped at is then read back (its slots 101..400 become the next
+// window's slots 1..100 and stay in the slots the move does not reach), and the last
+// move is made as PageForward makes it.
+void PageForwardUntil(std::string_view text) {
+  if (!moreAfter) return;
+  for (int slot = HighestSlotBeforeMove + 1; slot <= WindowSlots; ++slot) {
+    if (LineHolds(lines[slot], text)) {
+      PageForward();
+      return;
+    }
+  }
+  // A reader that made the moves one by one would go on with the bytes already read.
+  console::KeepUnreadBytes(chapterFile);
+  console::TextPlace move = console::PlaceOf(chapterFile);
+  console::TextPlace movePassed;
+  long long movesPassed = 0;
+  while (console::SkipTextLinesWithout(chapterFile, MoveLines, text)) {
+    movePassed = move;
+    move = console::PlaceOf(chapterFile);
+    ++movesPassed;
+  }
+  if (movesPassed == 0) {
+    console::ReturnToPlace(chapterFile, move);
+  } else {
+    console::ReturnToPlace(chapterFile, movePassed);
+    for (int slot = KeptLines + 1; slot <= WindowSlots; ++slot) console::ReadTextLine(chapterFile, lines[slot]);
+    moreBefore = true;
+    fileLineMark += MoveLines * movesPassed;
+    current = HighestSlotBeforeMove + 1;
+  }
+  PageForward();
 }
 
 void PageBack() {

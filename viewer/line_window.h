@@ -4,6 +4,7 @@
 // module only keeps the window consistent with the file; the screens drawn from it
 // belong to the reading screen.
 #include <cstdint>
+#include <string_view>
 
 #include "console/short_text.h"
 #include "toolkit/screen_areas.h"
@@ -38,6 +39,12 @@ void RewindWindow();
 // chapter is held) or slot 400 was filled (the end is not probed after it).
 bool LoadLinesUpTo(int lastSlot);
 void PageForward();
+// Makes the moves PageForward would make one after another, each as current passes 375
+// again, up to the first window in which the lines from slot 76 on may hold text (each
+// byte passed through UpperCase; text upper-cased), or whose move meets the chapter's
+// end. Called with current above 375. The lines of the windows passed over are counted,
+// not kept, so the moves cost little more than reading the file.
+void PageForwardUntil(std::string_view text);
 void PageBack();
 
 }  // namespace viewer

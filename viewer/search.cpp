@@ -205,7 +205,7 @@ void SearchBuffer() {
   while (current <= lastLine) {
     if (!SearchLine()) return;
     ++current;
-    if (current > HighestSlotBeforeMove) PageForward();
+    if (current > HighestSlotBeforeMove) PageForwardUntil(searchText.view());
   }
   ReportNothingFound();
 }

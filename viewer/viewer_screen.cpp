@@ -84,13 +84,16 @@ void ApplyPageColours() {
   console::SetBackground(toolkit::textBack);
 }
 
-// Reads forward, window by window, until the chapter's last line is at the bottom.
+// Reads forward, window by window, until the chapter's last line is at the bottom: as
+// current is raised line by line the window moves on each time it passes 375, until a
+// move meets the end.
 void ShowChapterEnd() {
   ShowLoadingMessage();
-  while (current < lastLine) {
-    ++current;
-    if (current > HighestSlotBeforeMove) PageForward();
+  if (moreAfter) {
+    current = (current > HighestSlotBeforeMove ? current : HighestSlotBeforeMove) + 1;
+    PageForwardUntil({});
   }
+  if (current < lastLine) current = lastLine;
   ShowStatusLine();
 }
 

@@ -2,6 +2,7 @@
 
 #include "console/backend.h"
 #include "console/exit_steps.h"
+#include "console/presenting.h"
 #include "console/screen_model.h"
 
 namespace console::headless {
@@ -107,6 +108,7 @@ void Start() {
   SetExitNote({});
   SetBreakStep(nullptr);
   ResetScreenModel();
+  ForgetLastPresent();
   InstallBackend(&backend);
   InstallSoundOutput(&sound);
   InstallPrinterOutput(&printer);

@@ -33,7 +33,9 @@ namespace {
 constexpr long long UpdatePatienceMicros = 2000000;
 // How long the strings that give the terminal back may take on the way out, whatever
 // the terminal does: a break ends the program within a second.
-constexpr long long RestoreWaitMicros = 250000;
+constexpr long long RestoreWaitMicros = 500000;
+// How long a wait that watched the keyboard and saw nothing stands for a look at it.
+constexpr long long FreshLookMicros = 200;
 
 // The terminal's bytes, read only when they are there, so reading never blocks.
 class TerminalInput final : public KeyInput {
@@ -42,9 +44,17 @@ class TerminalInput final : public KeyInput {
     if (next_ == count_ && !Fill()) return -1;
     return buffer_[next_++];
   }
+  // A wait that watched the keyboard ended at atMicros without input. The key check that
+  // follows a pause (autoscroll makes one every 2 ms) takes that as its own look.
+  void SawNoInput(long long atMicros) { noInputSeenMicros_ = atMicros; }
 
  private:
   bool Fill() {
+    if (noInputSeenMicros_ >= 0) {
+      bool fresh = MonotonicMicros() - noInputSeenMicros_ < FreshLookMicros;
+      noInputSeenMicros_ = -1;
+      if (fresh) return false;
+    }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (poll(&input, 1, 0) <= 0) return false;
     ssize_t got = read(STDIN_FILENO, buffer_, sizeof buffer_);
@@ -61,6 +71,7 @@ class TerminalInput final : public KeyInput {
   Byte buffer_[256] = {};
   int next_ = 0;
   int count_ = 0;
+  long long noInputSeenMicros_ = -1;
 };
 
 class TerminalBackend final : public ConsoleBackend {
@@ -167,8 +178,9 @@ void TerminalBackend::Take() {
   resizePending = 1;  // the first drawing takes the size from the terminal itself
 }
 
+// A push that would change nothing on the terminal is not made.
 void TerminalBackend::Draw() {
-  DrawScreen(*shown_);
+  if (!DrawScreen(*shown_)) return;
   wrefresh(stdscr);
   if (!SendTerminalOutput(UpdatePatienceMicros, -1, true)) outputLost_ = true;
 }
@@ -191,6 +203,7 @@ void TerminalBackend::FollowResize() {
   if (wasTooSmall && !tooSmall_) DiscardTypedKeys();
   werase(stdscr);
   clearok(curscr, TRUE);
+  ForgetDrawnScreen();
   if (shown_ != nullptr) Draw();
 }
 
@@ -238,11 +251,18 @@ int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
   }
 }
 
+// The sleep watches the keyboard too, without ending for it: when a key comes, the rest
+// of the pause is slept without watching, and the key check after the pause finds it.
 void TerminalBackend::SleepUntil(long long deadlineMicros) {
+  bool watching = true;
   while (!breakRequested) {
     if (active_) FollowSignals();
-    if (NowMicros() >= deadlineMicros) return;
-    WaitForWake(-1, deadlineMicros);
+    long long now = NowMicros();
+    if (now >= deadlineMicros) {
+      if (watching) input_.SawNoInput(now);
+      return;
+    }
+    if (WaitForWake(watching ? STDIN_FILENO : -1, deadlineMicros)) watching = false;
   }
 }
 

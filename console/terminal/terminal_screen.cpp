@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <cstring>
+
 #include "console/code_page_437.h"
 #include "console/console.h"
 #include "console/terminal/plain_glyphs.h"
@@ -13,18 +15,26 @@ namespace {
 
 bool unicodeGlyphs = true;
 
+// What the terminal library's screen holds: the notice, or the model as last drawn.
+enum class Drawn { Nothing, Notice, Model };
+Drawn drawn = Drawn::Nothing;
+ScreenModel drawnModel;
+
 constexpr const char* smallWindowNotice[] = {
     "This window is too small.",
     "Please make it at least",
     "80 columns wide and 25 rows high.",
 };
 
-void DrawNotice() {
+bool DrawNotice() {
+  if (drawn == Drawn::Notice) return false;
+  drawn = Drawn::Notice;
   werase(stdscr);
   int row = 0;
   for (const char* line : smallWindowNotice)
     if (row < LINES) mvwaddnstr(stdscr, row++, 0, line, COLS);
   curs_set(0);
+  return true;
 }
 
 // A box part goes through the terminal's line-drawing set when the terminal has that
@@ -42,27 +52,51 @@ wchar_t Glyph(Byte code, attr_t& attributes) {
   return static_cast<wchar_t>(static_cast<unsigned char>(plain.ascii));
 }
 
+void ConvertCells(const ScreenCell* cells, int count, cchar_t* line) {
+  for (int column = 0; column < count; ++column) {
+    attr_t attributes;
+    short pair;
+    CellLook(cells[column].attribute, attributes, pair);
+    wchar_t glyph[2] = {Glyph(cells[column].glyph, attributes), 0};
+    setcchar(&line[column], glyph, attributes, pair, nullptr);
+  }
+}
+
+bool SameCell(const ScreenCell& a, const ScreenCell& b) { return a.glyph == b.glyph && a.attribute == b.attribute; }
+
 // In a larger terminal the screen stands in the middle; the cells around it stay as the
-// last resize erased them, blank.
-void DrawCells(const ScreenModel& model) {
+// last resize erased them, blank. Of a row, only the stretch from its first to its last
+// cell that differs from what the terminal library holds is converted and given to it.
+bool DrawCells(const ScreenModel& model) {
+  const bool whole = drawn != Drawn::Model;
   const int top = (LINES - ScreenRows) / 2;
   const int left = (COLS - ScreenColumns) / 2;
+  bool changed = whole;
   cchar_t line[ScreenColumns];
   for (int row = 0; row < ScreenRows; ++row) {
-    for (int column = 0; column < ScreenColumns; ++column) {
-      const ScreenCell& cell = model.cells[row][column];
-      attr_t attributes;
-      short pair;
-      CellLook(cell.attribute, attributes, pair);
-      wchar_t glyph[2] = {Glyph(cell.glyph, attributes), 0};
-      setcchar(&line[column], glyph, attributes, pair, nullptr);
+    const ScreenCell* cells = model.cells[row];
+    ScreenCell* held = drawnModel.cells[row];
+    int first = 0, end = ScreenColumns;
+    if (!whole) {
+      if (std::memcmp(cells, held, sizeof model.cells[row]) == 0) continue;
+      while (SameCell(cells[first], held[first])) ++first;
+      while (SameCell(cells[end - 1], held[end - 1])) --end;
     }
-    mvwadd_wchnstr(stdscr, top + row, left, line, ScreenColumns);
+    ConvertCells(cells + first, end - first, line);
+    mvwadd_wchnstr(stdscr, top + row, left + first, line, end - first);
+    std::memcpy(held + first, cells + first, sizeof(ScreenCell) * static_cast<size_t>(end - first));
+    changed = true;
   }
   int column = model.cursorColumn >= 1 && model.cursorColumn <= ScreenColumns ? model.cursorColumn : 1;
   int row = model.cursorRow >= 1 && model.cursorRow <= ScreenRows ? model.cursorRow : 1;
+  changed = changed || column != drawnModel.cursorColumn || row != drawnModel.cursorRow;
+  drawnModel.cursorColumn = column;
+  drawnModel.cursorRow = row;
+  drawn = Drawn::Model;
+  if (!changed) return false;
   wmove(stdscr, top + row - 1, left + column - 1);
-  curs_set(1);
+  if (whole) curs_set(1);
+  return true;
 }
 
 }  // namespace
@@ -71,11 +105,11 @@ void ChooseGlyphs(bool unicode) { unicodeGlyphs = unicode; }
 
 bool TerminalTooSmall() { return LINES < ScreenRows || COLS < ScreenColumns; }
 
-void DrawScreen(const ScreenModel& model) {
-  if (TerminalTooSmall())
-    DrawNotice();
-  else
-    DrawCells(model);
+bool DrawScreen(const ScreenModel& model) {
+  if (TerminalTooSmall()) return DrawNotice();
+  return DrawCells(model);
 }
+
+void ForgetDrawnScreen() { drawn = Drawn::Nothing; }
 
 }  // namespace console

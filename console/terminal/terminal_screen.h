@@ -1,8 +1,8 @@
 #pragma once
 // Drawing the screen model into the terminal library's screen: the 80 x 25 cells with
 // the cursor where the model has it, centred in a larger terminal, or, in a terminal
-// smaller than that, a plain notice asking for a larger window. The caller pushes the
-// update.
+// smaller than that, a plain notice asking for a larger window. Only what changed since
+// the last drawing is converted. The caller pushes the update.
 #include "console/screen_model.h"
 
 namespace console {
@@ -15,6 +15,9 @@ void ChooseGlyphs(bool unicode);
 // Whether the terminal is smaller than the screen, so that DrawScreen shows the notice.
 bool TerminalTooSmall();
 
-void DrawScreen(const ScreenModel& model);
+// Returns whether anything was drawn: false when the terminal already shows the model.
+bool DrawScreen(const ScreenModel& model);
+// The terminal's screen was erased (a resize): the next drawing draws every row.
+void ForgetDrawnScreen();
 
 }  // namespace console

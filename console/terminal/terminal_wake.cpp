@@ -24,8 +24,9 @@ void DrainWakePipe() {
   }
 }
 
-// Polls the wake pipe, and fd for events, until deadlineMicros; returns whether a wake came.
-bool WaitFor(int fd, short events, long long deadlineMicros) {
+// Polls the wake pipe, and fd for events, until deadlineMicros; returns whether a wake
+// came, and sets fdReady when fd had events.
+bool WaitFor(int fd, short events, long long deadlineMicros, bool& fdReady) {
   pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {fd, events, 0}};
   timespec timeout{};
   timespec* limit = nullptr;
@@ -37,11 +38,12 @@ bool WaitFor(int fd, short events, long long deadlineMicros) {
     limit = &timeout;
   }
   // A wake that came before this call is still in the pipe, so none is lost.
-  if (ppoll(fds, fd >= 0 ? 2 : 1, limit, nullptr) > 0 && (fds[0].revents & POLLIN)) {
-    DrainWakePipe();
-    return true;
-  }
-  return false;
+  fdReady = false;
+  if (ppoll(fds, fd >= 0 ? 2 : 1, limit, nullptr) <= 0) return false;
+  fdReady = fd >= 0 && fds[1].revents != 0;
+  if (!(fds[0].revents & POLLIN)) return false;
+  DrainWakePipe();
+  return true;
 }
 
 }  // namespace
@@ -59,16 +61,19 @@ void Wake() {
   errno = saved;
 }
 
-void WaitForWake(int fd, long long deadlineMicros) {
+bool WaitForWake(int fd, long long deadlineMicros) {
   if (wakeOwed) {
     wakeOwed = false;
-    return;
+    return false;
   }
-  WaitFor(fd, POLLIN, deadlineMicros);
+  bool readable = false;
+  WaitFor(fd, POLLIN, deadlineMicros, readable);
+  return readable;
 }
 
 void WaitForWritable(int fd, long long deadlineMicros) {
-  if (WaitFor(fd, POLLOUT, deadlineMicros)) wakeOwed = true;
+  bool writable = false;
+  if (WaitFor(fd, POLLOUT, deadlineMicros, writable)) wakeOwed = true;
 }
 
 }  // namespace console

@@ -20,7 +20,8 @@ void Wake();
 
 // Waits until fd is readable (fd -1: no input is waited for), a handled signal arrives,
 // or the monotonic clock reads deadlineMicros (-1: no deadline). May return early.
-void WaitForWake(int fd, long long deadlineMicros);
+// Returns whether fd is readable (or at its end).
+bool WaitForWake(int fd, long long deadlineMicros);
 
 // Waits until fd can take output, a handled signal arrives, or the clock reads
 // deadlineMicros. A signal's wake is kept for the next WaitForWake.

@@ -269,4 +269,138 @@ TEST_F(TextFile, AFileThatShrinksWhileOpenReadsAsEmptyPastItsEnd) {
   EXPECT_EQ(ReadLine(), "");
 }
 
+TEST_F(TextFile, SkipTextLinesTellsWhetherTheLinesWereThere) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    long long count;
+    bool passed;
+    Lines rest;
+  };
+  const Case cases[] = {
+      {"exactly the lines", "a\r\nb\r\n", 2, true, {}},
+      {"a last line without a line end", "a\r\nb", 2, true, {}},
+      {"one line too many", "a\r\nb", 3, false, {}},
+      {"a last LF after CR LF", "a\r\n\n", 2, true, {}},
+      {"more lines after", "a\r\nb\r\nc\r\n", 2, true, {"c"}},
+      {"the end mark", "a\r\x1a" "b\r\n", 2, false, {}},
+      {"an empty file", "", 1, false, {}},
+      {"no lines asked for", "a\r\n", 0, true, {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.Write("chapter.txt", c.bytes);
+    ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+    EXPECT_EQ(console::SkipTextLines(file, c.count), c.passed);
+    EXPECT_EQ(ReadRest(), c.rest);
+  }
+}
+
+TEST_F(TextFile, SkipTextLinesWithoutStopsAtALineThatHoldsTheText) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    long long count;
+    const char* text;
+    bool passed;
+  };
+  const std::string filler = NumberedLines("line", 10);
+  const Case cases[] = {
+      {"nowhere", filler, 10, "NEEDLE", true},
+      {"in any case", filler + "a nEeDlE here\r\n", 11, "NEEDLE", false},
+      {"in a line after the ones passed", filler + "needle\r\n", 10, "NEEDLE", true},
+      {"in a last line without a line end", filler + "xneedle", 20, "NEEDLE", false},
+      {"not across a line end", filler + "nee\r\ndle\r\n", 12, "NEEDLE", true},
+      {"not across a CR alone", filler + "nee\rdle\r", 12, "NEEDLE", true},
+      {"not after the end mark", filler + "\x1a" "needle\r\n", 10, "NEEDLE", true},
+      {"a byte that is not a letter only as it is", filler + "NEEDLE`\r\n", 11, "NEEDLE@", true},
+      {"an empty text nowhere", filler, 10, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.Write("chapter.txt", c.bytes);
+    ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+    EXPECT_EQ(console::SkipTextLinesWithout(file, c.count, c.text), c.passed);
+  }
+  // The text across the end of a block: each of its places there.
+  for (int start = TextFileBufferSize - 6; start <= TextFileBufferSize; ++start) {
+    SCOPED_TRACE(start);
+    std::string bytes(static_cast<size_t>(TextFileBufferSize) * 2, 'x');
+    for (int at = 100; at < start - 100; at += 50) bytes[static_cast<size_t>(at)] = '\r';
+    bytes.replace(static_cast<size_t>(start), 6, "needle");
+    folder.Write("chapter.txt", bytes);
+    ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+    EXPECT_FALSE(console::SkipTextLinesWithout(file, 1LL << 40, "NEEDLE"));
+    ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+    EXPECT_TRUE(console::SkipTextLinesWithout(file, 3, "NEEDLE")) << "in a line after the ones passed";
+  }
+}
+
+TEST_F(TextFile, ReturningToAPlaceReadsOnFromThere) {
+  // Lines of the first block, one whose CR ends the block (its LF starts the next), then
+  // many blocks more.
+  std::string bytes = BoundaryChapter(TextFileBufferSize - 1, "\n") + NumberedLines("more", 40000);
+  folder.Write("chapter.txt", bytes);
+  ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+  Lines first = ReadRest();
+  ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+  std::vector<console::TextPlace> places;
+  std::vector<size_t> lineOfPlace;
+  for (size_t line = 0; line < first.size(); ++line) {
+    if (line % 997 == 0 || (line > 0 && first[line - 1].substr(0, 2) == "pp")) {
+      places.push_back(console::PlaceOf(file));
+      lineOfPlace.push_back(line);
+    }
+    ReadLine();
+  }
+  ASSERT_GT(places.size(), 40u);
+  // Backwards, so that every return is to a place in an earlier block or the same one.
+  for (size_t k = places.size(); k-- > 0;) {
+    console::ReturnToPlace(file, places[k]);
+    EXPECT_EQ(ReadLine(), first[lineOfPlace[k]]) << "place " << k;
+    EXPECT_EQ(ReadLine(), first[lineOfPlace[k] + 1]);
+  }
+  // The place after the line whose CR ends the first block still skips its LF.
+  ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+  size_t padded = 0;
+  while (first[padded].substr(0, 2) != "pp") ++padded;
+  console::SkipTextLines(file, static_cast<long long>(padded) + 1);
+  console::TextPlace afterPadded = console::PlaceOf(file);
+  EXPECT_TRUE(afterPadded.lineFeedToSkip);
+  EXPECT_EQ(ReadLine(), "after");
+  console::SkipTextLines(file, 30000);
+  console::ReturnToPlace(file, afterPadded);
+  EXPECT_EQ(ReadLine(), "after");
+}
+
+TEST_F(TextFile, KeptBytesReadAsTheyWereReadAfterTheFileChanged) {
+  std::string old = NumberedLines("old", 20000);
+  folder.Write("chapter.txt", old);
+  ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+  EXPECT_EQ(ReadLine(), "old 1");
+  console::TextPlace place = console::PlaceOf(file);
+  console::KeepUnreadBytes(file);
+  folder.Write("chapter.txt", NumberedLines("new", 30000));
+  console::SkipTextLines(file, 15000);  // into blocks read from the new file
+  console::ReturnToPlace(file, place);
+  // The rest of the first block as it was read, then the new file after that block.
+  Lines rest = ReadRest();
+  ASSERT_GT(rest.size(), 100u);
+  EXPECT_EQ(rest[0], "old 2");
+  size_t firstNew = 0;
+  while (firstNew < rest.size() && rest[firstNew].substr(0, 3) == "old") ++firstNew;
+  ASSERT_LT(firstNew, rest.size());
+  size_t oldBytes = 0;
+  for (size_t k = 0; k <= firstNew; ++k) oldBytes += (k == 0 ? std::string("old 1") : rest[k - 1]).size() + 2;
+  EXPECT_LE(oldBytes, static_cast<size_t>(TextFileBufferSize) + 20) << "only the first block was kept";
+  // Without keeping, the return reads the file as it is now.
+  ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+  EXPECT_EQ(ReadLine(), "new 1");
+  place = console::PlaceOf(file);
+  folder.Write("chapter.txt", old);
+  console::SkipTextLines(file, 15000);
+  console::ReturnToPlace(file, place);
+  EXPECT_EQ(ReadLine(), "old 2");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <string.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -159,8 +160,13 @@ class FaultRun {
   std::string Errors() { return FileText(session.folder() + "/errors"); }
 
   std::optional<Ending> WaitForEnding() {
-    if (!session.WaitForText("done")) return std::nullopt;
-    std::vector<std::string> rows = session.Rows(true);
+    // The shell's last line stands on a row of its own; the book's text may hold the word.
+    std::vector<std::string> rows;
+    bool done = TmuxSession::WaitUntil([&] {
+      rows = session.Rows(true);
+      return std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return Trimmed(row) == "done"; });
+    });
+    if (!done) return std::nullopt;
     for (size_t i = 0; i + 2 < rows.size(); ++i) {
       // The report begins its row, unless the strings that restore the screen could not go out.
       size_t at = rows[i].find("status=");

@@ -125,6 +125,7 @@ WatchingBackend::~WatchingBackend() { console::InstallBackend(&inner_); }
 void WatchingBackend::Present(const console::ScreenModel& model) {
   statusRowAtPresent.push_back(StatusRow());
   pageBottomAtPresent.push_back(testing_support::TrimmedRow(24));
+  if (atPresent) atPresent();
   inner_.Present(model);
 }
 
@@ -134,7 +135,12 @@ int WatchingBackend::ReadKeyBytes(console::Byte* out, int room, bool wait) {
   return inner_.ReadKeyBytes(out, room, wait);
 }
 
-long long WatchingBackend::NowMicros() { return inner_.NowMicros(); }
+long long WatchingBackend::NowMicros() {
+  ++clockReadings;
+  if (breakAtClockReading != 0 && clockReadings >= breakAtClockReading) console::breakRequested = 1;
+  if (microsPerClockReading > 0) inner_.SleepUntil(inner_.NowMicros() + microsPerClockReading);
+  return inner_.NowMicros();
+}
 void WatchingBackend::SleepUntil(long long deadlineMicros) { inner_.SleepUntil(deadlineMicros); }
 void WatchingBackend::Restore() { inner_.Restore(); }
 void WatchingBackend::Exit(int status) {

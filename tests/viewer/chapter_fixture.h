@@ -60,7 +60,7 @@ std::string PageProblems();
 // Wraps the headless backend. Calls beforeKey each time the program waits for a key
 // (the state is then as the key loop leaves it), and records row 25 at every keyboard
 // poll and every presentation of the screen, to see what row 25 shows while the window
-// is loaded or moved.
+// is loaded or moved. It can also make work take time and raise the break flag.
 class WatchingBackend final : public console::ConsoleBackend {
  public:
   // Installs itself in front of the backend installed now, and puts that one back when
@@ -70,6 +70,14 @@ class WatchingBackend final : public console::ConsoleBackend {
   WatchingBackend(const WatchingBackend&) = delete;
   WatchingBackend& operator=(const WatchingBackend&) = delete;
   std::function<void()> beforeKey;
+  std::function<void()> atPresent;  // called each time the screen is presented
+  // Long work on the virtual clock: each reading of the clock moves it on by this much,
+  // as if the work between two readings took that long.
+  long long microsPerClockReading = 0;
+  // The reading of the clock at which the break flag goes up, as a break signal would
+  // raise it; 0 for none.
+  long long breakAtClockReading = 0;
+  long long clockReadings = 0;
   std::vector<std::string> statusRowAtPoll;
   std::vector<std::string> statusRowAtPresent;
   std::vector<std::string> pageBottomAtPresent;  // row 24 at the same moments

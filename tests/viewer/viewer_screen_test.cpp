@@ -196,7 +196,6 @@ TEST_F(ReadingScreen, EndReadsForwardToTheLastPageAndHomeGoesBack) {
   EXPECT_FALSE(moments[2].moreBefore);
   EXPECT_EQ(moments[3].bottomLine, 5000);
   EXPECT_EQ(moments[4].bottomLine, 24);
-  EXPECT_GE(watch->statusRowAtPoll.size(), 16u) << "End moved the window once per 300 lines";
 }
 
 TEST_F(ReadingScreen, AnUpperCaseJTypedDuringEndOpensHelpOnceEndIsDone) {
