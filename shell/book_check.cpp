@@ -68,8 +68,12 @@ bool SameIgnoringCaseAndBlanks(std::string_view text, std::string_view word) {
   return true;
 }
 
+// The lines of book.cfg the reader reads: lines 1 to 27 and a file name for each chapter.
+// Anything after them is never read, so it can hold no problem.
+int ConfigLinesRead() { return FirstFileNameLine - 1 + chapterCount; }
+
 void ReportConfigLineEnds() {
-  for (int k = 1; k <= ConfigLines; ++k) {
+  for (int k = 1; k <= ConfigLinesRead(); ++k) {
     if (!config.lines[k].lineFeed) continue;
     Problem("book.cfg line %d: lines end with a line feed alone, but the reader needs carriage return and line feed:"
             " it takes such lines as one\n", k);
@@ -81,9 +85,8 @@ void ReportConfigLineEnds() {
 // that make none.
 bool InUtf8(const LineFacts& line) { return line.utf8Sequences > 0 && line.strayHighBytes == 0; }
 
-// A Ctrl-Z matters only on a line the reader reads: lines 1 to 27 and the file names.
 void ReportConfigEndMark() {
-  if (config.endMarkLine == 0 || config.endMarkLine > FirstFileNameLine - 1 + chapterCount) return;
+  if (config.endMarkLine == 0 || config.endMarkLine > ConfigLinesRead()) return;
   Problem("book.cfg line %lld: a Ctrl-Z ends the file here; the lines after it read as empty\n", config.endMarkLine);
 }
 

@@ -227,6 +227,13 @@ TEST_F(BookCheck, ACtrlZAtTheEndOrAfterTheLastLineReadIsNoProblem) {
   EXPECT_EQ(report.status, 0) << report.text;
 }
 
+// Notes kept after the file names, in an editor that ends lines with a line feed alone.
+TEST_F(BookCheck, LineFeedsAfterTheLastLineReadAreNoProblem) {
+  folder.Write("book.cfg", ConfigText(SoundLayout()) + "notes for the binder\nsecond note\n");
+  const Report report = Check();
+  EXPECT_EQ(report.status, 0) << report.text;
+}
+
 TEST_F(BookCheck, ANameInOtherLettersIsFoundAsTheReaderFindsIt) {
   std::filesystem::rename(folder.path() + "/second.txt", folder.path() + "/SECOND.TXT");
   const Report report = Check();
