@@ -82,11 +82,16 @@ void ExpectReadingGoesOnAndEndsInOrder(ReaderRun& run) {
   EXPECT_EQ(run.Errors(), "");
 }
 
+// A FIFO at path with a reader that has not read yet; gives the reader's end, or -1.
+int OpenPrinterPipe(const std::string& path) {
+  if (mkfifo(path.c_str(), 0600) != 0) return -1;
+  return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
 TEST(OutputFaultsTest, APrinterPipeWhoseReaderGoesAwayIsReported) {
   ReaderRun run;
   std::string pipe = run.folder() + "/printer.pipe";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int reader = OpenPrinterPipe(pipe);
   ASSERT_GE(reader, 0);
   ASSERT_TRUE(AskToPrint(run, {{"FOLIO_PRINTER=" + pipe}})) << run.Dump();
   run.session.SendText("Y");
@@ -121,8 +126,7 @@ TEST(OutputFaultsTest, APrinterFileAtTheFileSizeLimitIsReported) {
 TEST(OutputFaultsTest, ABreakEndsTheWaitForAStalledPrinterAtOnce) {
   ReaderRun run;
   std::string pipe = run.folder() + "/printer.pipe";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int reader = OpenPrinterPipe(pipe);
   ASSERT_GE(reader, 0);
   ASSERT_TRUE(AskToPrint(run, {{"FOLIO_PRINTER=" + pipe}})) << run.Dump();
   run.session.SendText("Y");

@@ -9,18 +9,13 @@
 
 namespace testing_support {
 
-BookFolder::BookFolder() {
-  char pattern[] = "/tmp/folio-test-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-  previous_ = std::filesystem::current_path().string();
+BookFolder::BookFolder() : path_(folder_.path()), previous_(std::filesystem::current_path().string()) {
   std::filesystem::current_path(path_);
 }
 
 BookFolder::~BookFolder() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }
 
 void BookFolder::Write(std::string_view name, std::string_view bytes) const {

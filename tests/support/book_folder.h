@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/temporary_folder.h"
+
 namespace testing_support {
 
 class BookFolder {
@@ -20,6 +22,7 @@ class BookFolder {
   const std::string& path() const { return path_; }
 
  private:
+  TemporaryFolder folder_;  // removed after the old directory is back
   std::string path_;
   std::string previous_;
 };

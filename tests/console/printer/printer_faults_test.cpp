@@ -35,6 +35,7 @@
 #include "console/printer/printer_outputs.h"
 #include "console/printer/reported_name.h"
 #include "console/text_file.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -131,17 +132,10 @@ const char* SilentServicePlace() {
 
 class PrinterFaults : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/folio-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    console::headless::Start();
-  }
+  void SetUp() override { console::headless::Start(); }
   void TearDown() override {
     if (reader >= 0) close(reader);
     console::headless::Start();  // puts the recording printer back, clears the break
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
   // A pipe with a reader that never reads: writing to it stalls once it is full.
@@ -153,7 +147,8 @@ class PrinterFaults : public testing::Test {
     return path;
   }
 
-  std::string folder;
+  testing_support::TemporaryFolder temporary;
+  const std::string folder = temporary.path();
   int reader = -1;
 };
 

@@ -24,6 +24,7 @@
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_characters.h"
 #include "console/text_file.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -35,17 +36,8 @@ using console::PrinterFault;
 // A temp folder that lives for the test.
 class PrinterOutputs : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/folio-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    console::headless::Start();
-  }
-  void TearDown() override {
-    console::headless::Start();  // puts the recording printer back
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
+  void SetUp() override { console::headless::Start(); }
+  void TearDown() override { console::headless::Start(); }  // puts the recording printer back
 
   // Prints the lines as one job on output; gives the reason of a failure, or "printed".
   static std::string PrintJob(console::PrinterOutput* output, const std::vector<std::string>& lines) {
@@ -63,7 +55,8 @@ class PrinterOutputs : public testing::Test {
     return bytes.str();
   }
 
-  std::string folder;
+  testing_support::TemporaryFolder temporary;
+  const std::string folder = temporary.path();
 };
 
 std::string Utf8Of(unsigned char c) {

@@ -28,6 +28,7 @@
 #include "console/sound/sound_outputs.h"
 #include "tests/support/audio_analysis.h"
 #include "tests/support/cue_recording.h"
+#include "tests/support/temporary_folder.h"
 
 namespace {
 
@@ -37,18 +38,9 @@ constexpr double Tolerance = 1.5;  // milliseconds
 
 class WavOutput : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/folio-wav-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    path = folder + "/speaker.wav";
-  }
-  void TearDown() override {
-    unlink(path.c_str());
-    rmdir(folder.c_str());
-  }
-  std::string folder;
-  std::string path;
+  testing_support::TemporaryFolder temporary;
+  const std::string folder = temporary.path();
+  const std::string path = folder + "/speaker.wav";
 };
 
 TEST_F(WavOutput, HoldsEveryCueAtItsTonesAndLengths) {
