@@ -56,10 +56,9 @@ class RecordingSound final : public SoundOutput {
 // Keeps a job's writes until it is handed over; an abandoned job leaves nothing.
 class RecordingPrinter final : public PrinterOutput {
  public:
-  std::vector<PrinterRecord> writes;
-  std::vector<PrinterRecord> job;
+  std::vector<std::string> writes;  // the writes of the jobs handed over
+  std::vector<std::string> job;
   int jobs = 0;
-  long long* clock = nullptr;
   std::string failure;  // empty while the printer works
   int failAfterWrites = 0;
 
@@ -69,7 +68,7 @@ class RecordingPrinter final : public PrinterOutput {
   }
   bool Write(std::string_view bytes, PrinterFault& fault) override {
     if (!failure.empty() && static_cast<int>(job.size()) >= failAfterWrites) return Fail(fault);
-    job.push_back({*clock / 1000, std::string(bytes)});
+    job.emplace_back(bytes);
     return true;
   }
   bool FinishJob(PrinterFault&) override {
@@ -103,7 +102,6 @@ void Start() {
   printer.job.clear();
   printer.jobs = 0;
   printer.failure.clear();
-  printer.clock = &backend.now;
   breakRequested = 0;
   SetExitNote({});
   SetBreakStep(nullptr);
@@ -135,7 +133,7 @@ void ClearTones() { sound.tones.clear(); }
 
 std::string PrinterBytes() {
   std::string all;
-  for (const PrinterRecord& record : printer.writes) all += record.bytes;
+  for (const std::string& write : printer.writes) all += write;
   return all;
 }
 

@@ -20,11 +20,6 @@ struct ToneEvent {
   int hertz;           // 0 when the tone was switched off
 };
 
-struct PrinterRecord {
-  long long atMillis;
-  std::string bytes;
-};
-
 // Installs the headless console: blank screen, clock at 0, no keys, nothing recorded.
 void Start();
 // Key bytes that arrive at the given virtual time (milliseconds), in order.
