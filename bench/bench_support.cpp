@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console/text_file.h"
+#include "console/files/text_file.h"
 
 namespace bench {
 

@@ -16,7 +16,7 @@
 #include "bench/bench_support.h"
 
 #include "console/headless/headless_backend.h"
-#include "console/text_file.h"
+#include "console/files/text_file.h"
 #include "toolkit/program_state.h"
 #include "viewer/chapter_start.h"
 #include "viewer/line_window.h"

@@ -12,8 +12,8 @@
 #include <deque>
 
 #include "bench/bench_support.h"
-#include "console/block_scan.h"
-#include "console/text_file.h"
+#include "console/files/block_scan.h"
+#include "console/files/text_file.h"
 
 namespace {
 

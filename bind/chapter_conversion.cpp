@@ -2,7 +2,7 @@
 
 #include "bind/line_wrapping.h"
 #include "bind/plain_characters.h"
-#include "console/code_page_437.h"
+#include "console/screen/code_page_437.h"
 
 namespace bind {
 

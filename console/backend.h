@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 
 namespace console {
 

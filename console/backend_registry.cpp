@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "console/backend.h"
-#include "console/monotonic_clock.h"
+#include "console/system/monotonic_clock.h"
 
 namespace console {
 

@@ -5,7 +5,7 @@
 // are relative to the active window.
 #include <string_view>
 
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 
 namespace console {
 

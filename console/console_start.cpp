@@ -9,7 +9,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/printer/printer_outputs.h"
-#include "console/settings.h"
+#include "console/system/settings.h"
 #include "console/sound/sound_outputs.h"
 #include "console/terminal/terminal_backend.h"
 #include "console/terminal/terminal_signals.h"

@@ -2,7 +2,7 @@
 // The PC's key bytes, as ReadKey gives them: a plain key is its byte; an extended key is
 // ExtendedKey followed by its scan code. The terminal's key decoder produces them and
 // every key loop tests for them, under these names (with using namespace console::keys).
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 
 namespace console::keys {
 

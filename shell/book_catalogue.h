@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 #include "toolkit/menu_selector.h"
 
 namespace shell {

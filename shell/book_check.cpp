@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/code_page_437.h"
+#include "console/screen/code_page_437.h"
 #include "console/console.h"
-#include "console/file_names.h"
-#include "console/folders.h"
-#include "console/standard_streams.h"
-#include "console/text_file.h"
+#include "console/files/file_names.h"
+#include "console/files/folders.h"
+#include "console/system/standard_streams.h"
+#include "console/files/text_file.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
 #include "shell/book_scan.h"

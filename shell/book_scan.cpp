@@ -1,8 +1,8 @@
 #include "shell/book_scan.h"
 
 #include "console/console.h"
-#include "console/end_of_file_mark.h"
-#include "console/text_file.h"
+#include "console/files/end_of_file_mark.h"
+#include "console/files/text_file.h"
 
 namespace shell {
 

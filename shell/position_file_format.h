@@ -5,7 +5,7 @@
 // and the backslash are written as \xHH.
 #include <string_view>
 
-#include "console/folders.h"
+#include "console/files/folders.h"
 #include "shell/book_catalogue.h"
 
 namespace shell {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/folders.h"
-#include "console/settings.h"
-#include "console/standard_streams.h"
+#include "console/files/folders.h"
+#include "console/system/settings.h"
+#include "console/system/standard_streams.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_check.h"
 #include "shell/book_config.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/exit_steps.h"
-#include "console/folders.h"
-#include "console/state_file.h"
+#include "console/system/exit_steps.h"
+#include "console/files/folders.h"
+#include "console/files/state_file.h"
 #include "shell/position_file_format.h"
 #include "viewer/reading_place.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The arrow-key menu: entries in a shadowed box, the selected one highlighted.
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 
 namespace toolkit {
 

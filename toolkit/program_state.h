@@ -3,8 +3,8 @@
 // the menu choice, the scratch line and the program's one text file.
 #include <cstdint>
 
-#include "console/short_text.h"
-#include "console/text_file.h"
+#include "console/screen/short_text.h"
+#include "console/files/text_file.h"
 
 namespace toolkit {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 #include "toolkit/screen_areas.h"
 
 namespace viewer {

@@ -3,7 +3,7 @@
 // first line, each hit is shown on a screen of its own, and Enter goes on to the next.
 #include <cstdint>
 
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 
 namespace viewer {
 

@@ -1,9 +1,9 @@
 #include "console/headless/headless_backend.h"
 
 #include "console/backend.h"
-#include "console/exit_steps.h"
-#include "console/presenting.h"
-#include "console/screen_model.h"
+#include "console/system/exit_steps.h"
+#include "console/screen/presenting.h"
+#include "console/screen/screen_model.h"
 
 namespace console::headless {
 

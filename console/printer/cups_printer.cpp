@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/device_wait.h"
+#include "console/system/device_wait.h"
 #include "console/printer/cups_library.h"
 #include "console/printer/printer_characters.h"
 #include "console/printer/reported_name.h"

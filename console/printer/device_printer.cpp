@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/device_wait.h"
+#include "console/system/device_wait.h"
 #include "console/printer/reported_name.h"
-#include "console/text_file.h"
+#include "console/files/text_file.h"
 
 namespace console {
 

@@ -1,6 +1,6 @@
 #include "console/printer/printer_characters.h"
 
-#include "console/code_page_437.h"
+#include "console/screen/code_page_437.h"
 
 namespace console {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "console/monotonic_clock.h"
+#include "console/system/monotonic_clock.h"
 #include "console/sound/pulse_library.h"
 #include "console/sound/square_wave.h"
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/device_wait.h"
+#include "console/system/device_wait.h"
 #include "console/sound/square_wave.h"
 
 namespace console {

@@ -1,6 +1,6 @@
 #include "console/terminal/key_decoder.h"
 
-#include "console/code_page_437.h"
+#include "console/screen/code_page_437.h"
 #include "console/pc_keys.h"
 
 namespace console {

@@ -9,7 +9,7 @@
 //
 // Time is passed in, never read: a lone Esc is told from the start of a sequence by
 // EscapeQuietMicros of quiet after the last byte, so tests decide how much time passed.
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 
 namespace console {
 

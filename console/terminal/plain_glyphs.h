@@ -2,7 +2,7 @@
 // The screen's bytes on a terminal without Unicode: each code page 437 glyph as the
 // nearest plain ASCII character, and the box parts, shades and blocks also as the piece
 // of the terminal's own line-drawing set that stands closest (double lines as single).
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 
 namespace console {
 

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/monotonic_clock.h"
-#include "console/screen_model.h"
+#include "console/system/monotonic_clock.h"
+#include "console/screen/screen_model.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_colours.h"
 #include "console/terminal/terminal_output.h"

@@ -5,7 +5,7 @@
 // terminal's blink for the blink bit.
 #include <curses.h>
 
-#include "console/short_text.h"
+#include "console/screen/short_text.h"
 
 namespace console {
 

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "console/backend.h"
-#include "console/monotonic_clock.h"
+#include "console/system/monotonic_clock.h"
 #include "console/terminal/terminal_wake.h"
 
 namespace console {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "console/code_page_437.h"
+#include "console/screen/code_page_437.h"
 #include "console/console.h"
 #include "console/terminal/plain_glyphs.h"
 #include "console/terminal/terminal_colours.h"

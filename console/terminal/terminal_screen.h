@@ -3,7 +3,7 @@
 // the cursor where the model has it, centred in a larger terminal, or, in a terminal
 // smaller than that, a plain notice asking for a larger window. Only what changed since
 // the last drawing is converted. The caller pushes the update.
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 
 namespace console {
 

@@ -6,7 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "console/monotonic_clock.h"
+#include "console/system/monotonic_clock.h"
 
 namespace console {
 

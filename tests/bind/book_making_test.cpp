@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/headless/headless_backend.h"
-#include "console/text_file.h"
+#include "console/files/text_file.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
 #include "shell/program.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/folders.h"
+#include "console/files/folders.h"
 #include "shell/book_check.h"
 #include "tests/fuzz/fuzz_folder.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/folders.h"
+#include "console/files/folders.h"
 #include "shell/position_file_format.h"
 #include "shell/reading_positions.h"
 #include "tests/fuzz/fuzz_folder.h"

@@ -17,6 +17,10 @@ LAYERS = ["console", "toolkit", "viewer", "shell"]
 # Further programs, each with the layers it may use beside its own folder.
 PROGRAMS = {"bind": ["console"]}
 PLATFORMS = ["terminal", "sound", "printer", "headless"]
+SERVICE_ROOMS = ["screen", "keyboard", "files", "system"]
+# What console/'s top holds: the contract and the start.
+CONSOLE_TOP = {"console.h", "backend.h", "pc_keys.h", "console_start.cpp",
+               "backend_registry.cpp", "CMakeLists.txt"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -31,6 +35,8 @@ def place(path):
 def broken_layer_rule(source, header):
     layer, room = place(source)
     target_layer, target_room = place(header)
+    if target_room in SERVICE_ROOMS:
+        target_room = None  # the console's services are open to every user of the console
     if layer in PROGRAMS:
         if target_layer == layer or (target_layer in PROGRAMS[layer] and target_room is None):
             return None
@@ -96,6 +102,11 @@ def main(root):
                 target = header.rsplit(".", 1)[0]
                 if target != unit and (place(header)[0] in LAYERS or place(header)[0] in PROGRAMS):
                     graph.setdefault(unit, set()).add(target)
+    for path in sorted((root / "console").iterdir()):
+        if path.is_file() and path.name not in CONSOLE_TOP:
+            problems.append(f"console/{path.name} belongs in a room of console/, not at its top")
+        if path.is_dir() and path.name not in SERVICE_ROOMS + PLATFORMS:
+            problems.append(f"console/{path.name}/ is neither a service room nor a platform")
     for group in circles(graph):
         problems.append("units include each other in a circle: " + ", ".join(group))
     for problem in problems:

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/headless/headless_backend.h"
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 #include "shell/book_catalogue.h"
 #include "shell/chapter_menu.h"
 #include "tests/shell/title_screen_probe.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 #include "tests/shell/title_screen_probe.h"
 #include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/headless/headless_backend.h"
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 #include "tests/shell/title_screen_probe.h"
 #include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "console/text_file.h"
+#include "console/files/text_file.h"
 #include "shell/book_catalogue.h"
 #include "tests/shell/title_screen_probe.h"
 #include "tests/support/run_program.h"

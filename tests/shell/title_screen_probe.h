@@ -2,7 +2,7 @@
 // Reading the title screen in tests: is it up, and which menu entry carries the marker.
 #include <string>
 
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 #include "shell/book_catalogue.h"
 #include "shell/chapter_menu.h"
 #include "tests/support/screen_text.h"

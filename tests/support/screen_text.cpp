@@ -1,6 +1,6 @@
 #include "tests/support/screen_text.h"
 
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 
 namespace testing_support {
 

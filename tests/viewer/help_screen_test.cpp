@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/screen_text.h"
 #include "toolkit/colour_scheme.h"

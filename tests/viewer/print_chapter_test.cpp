@@ -26,7 +26,7 @@
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_outputs.h"
 #include "console/printer/reported_name.h"
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 #include "tests/support/book_config_text.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/colour_scheme.h"

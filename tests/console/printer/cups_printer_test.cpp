@@ -30,7 +30,7 @@
 #include "console/console.h"
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_outputs.h"
-#include "console/text_file.h"
+#include "console/files/text_file.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"

@@ -34,7 +34,7 @@
 #include "console/printer/device_printer.h"
 #include "console/printer/printer_outputs.h"
 #include "console/printer/reported_name.h"
-#include "console/text_file.h"
+#include "console/files/text_file.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "console/printer/cups_printer.h"
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_characters.h"
-#include "console/text_file.h"
+#include "console/files/text_file.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "console/console.h"
-#include "console/screen_model.h"
+#include "console/screen/screen_model.h"
 
 namespace {
 

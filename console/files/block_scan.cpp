@@ -1,0 +1,60 @@
+// Choosing the block scans: the widest vectors the processor has.
+#include "console/files/block_scan.h"
+
+namespace console {
+
+extern const BlockScans byteScans;
+#if defined(__SSE2__)
+extern const BlockScans sse2Scans;
+#endif
+#if defined(FOLIO_AVX2_SCANS)
+extern const BlockScans avx2Scans;
+#endif
+
+namespace {
+
+const BlockScans* const variants[] = {
+    &byteScans,
+#if defined(__SSE2__)
+    &sse2Scans,
+#endif
+#if defined(FOLIO_AVX2_SCANS)
+    &avx2Scans,
+#endif
+};
+
+bool Runs(const BlockScans& scans) {
+#if defined(FOLIO_AVX2_SCANS)
+  if (&scans == &avx2Scans) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  }
+#endif
+  (void)scans;
+  return true;
+}
+
+int CountRunnable() {
+  int count = 0;
+  for (const BlockScans* scans : variants)
+    if (Runs(*scans)) ++count;
+  return count;
+}
+
+}  // namespace
+
+int ScanVariantCount() {
+  static const int count = CountRunnable();
+  return count;
+}
+
+// The variants are listed from the plainest to the widest, and the ones a machine can
+// run are always the first ones.
+const BlockScans& ScanVariant(int index) { return *variants[index]; }
+
+const BlockScans& Scans() {
+  static const BlockScans& best = ScanVariant(ScanVariantCount() - 1);
+  return best;
+}
+
+}  // namespace console

@@ -1,0 +1,76 @@
+#pragma once
+// The scans of block_scan.h written once over 64-byte chunks. A file that includes this
+// defines Lanes, with
+//   static uint64_t Matching(const Byte* at, Byte wanted, Byte fold):
+// bit k set when (at[k] | fold) == wanted, for k = 0..63,
+// and is compiled for the instructions that Lanes uses. Everything here has internal
+// linkage, so that the variants built with different instructions never mix.
+#include <bit>
+#include <cstdint>
+
+#include "console/screen/short_text.h"
+
+namespace console {
+namespace {
+
+constexpr Byte ChunkCarriageReturn = 13;
+constexpr int ChunkBytes = 64;
+
+// Comparing a byte through UpperCase with an upper-case letter is comparing it with
+// the 0x20 bit set on both sides; any other byte is compared as it is.
+Byte FoldFor(Byte upper) { return upper >= 'A' && upper <= 'Z' ? 0x20 : 0; }
+
+bool TextStandsAt(const Byte* at, const Byte* text, int length) {
+  for (int k = 0; k < length; ++k) {
+    Byte c = at[k];
+    if ((c >= 'a' && c <= 'z' ? static_cast<Byte>(c - 0x20) : c) != text[k]) return false;
+  }
+  return true;
+}
+
+template <class Lanes>
+int PassLineEndsWith(const Byte* bytes, int from, int to, long long& count) {
+  int at = from;
+  for (; at + ChunkBytes <= to; at += ChunkBytes) {
+    uint64_t ends = Lanes::Matching(bytes + at, ChunkCarriageReturn, 0);
+    int found = std::popcount(ends);
+    if (count > found) {
+      count -= found;
+      continue;
+    }
+    for (long long k = count; k > 1; --k) ends &= ends - 1;
+    count = 0;
+    return at + std::countr_zero(ends) + 1;
+  }
+  for (; at < to; ++at)
+    if (bytes[at] == ChunkCarriageReturn && --count == 0) return at + 1;
+  return to;
+}
+
+// Chunks of start offsets are tested on the text's first, middle and last bytes at once;
+// each start that passes all three is then compared whole.
+template <class Lanes>
+int FindTextWith(const Byte* bytes, int from, int to, const Byte* text, int length) {
+  const int last = length - 1;
+  const int middle = last / 2;
+  const Byte firstFold = FoldFor(text[0]), middleFold = FoldFor(text[middle]), lastFold = FoldFor(text[last]);
+  const Byte first = text[0] | firstFold, centre = text[middle] | middleFold, end = text[last] | lastFold;
+  const int lastStart = to - length;
+  int start = from;
+  // A chunk's loads reach start + 63 + last, which is inside the block while start + 63 <= lastStart.
+  for (; start + ChunkBytes - 1 <= lastStart; start += ChunkBytes) {
+    uint64_t candidates = Lanes::Matching(bytes + start, first, firstFold) &
+                          Lanes::Matching(bytes + start + last, end, lastFold) &
+                          Lanes::Matching(bytes + start + middle, centre, middleFold);
+    for (; candidates != 0; candidates &= candidates - 1) {
+      int at = start + std::countr_zero(candidates);
+      if (TextStandsAt(bytes + at, text, length)) return at;
+    }
+  }
+  for (; start <= lastStart; ++start)
+    if (TextStandsAt(bytes + start, text, length)) return start;
+  return -1;
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,261 @@
+#include "console/files/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/backend.h"
+#include "console/files/block_scan.h"
+#include "console/console.h"
+#include "console/files/file_names.h"
+#include "console/screen/presenting.h"
+
+namespace console {
+
+namespace {
+
+constexpr Byte CarriageReturn = 13;
+constexpr Byte LineFeed = 10;
+constexpr Byte EndOfFileMark = 26;
+
+// Reads the next block; a byte 26 in it ends the data there. Returns false at the end.
+// A short read is taken as it comes: a file that shrinks simply ends sooner. Reading a
+// long stretch without a line end takes many blocks, so each looks at the break flag
+// and lets the screen catch up.
+bool Refill(TextFile& file) {
+  if (file.atEnd) return false;
+  CheckBreak();
+  PresentIfStale();
+  file.bufferStart += file.bufferFill;
+  file.bufferPos = 0;
+  file.bufferFill = 0;
+  ssize_t got;
+  do {
+    got = read(file.descriptor, file.buffer, TextFileBufferSize);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) FailAndExit("cannot read", file.name.view(), errno);
+  const void* mark = std::memchr(file.buffer, EndOfFileMark, static_cast<size_t>(got));
+  file.bufferFill = mark ? static_cast<int>(static_cast<const Byte*>(mark) - file.buffer) : static_cast<int>(got);
+  if (mark || got == 0) file.atEnd = true;  // nothing after the mark is ever read
+  return file.bufferFill > 0;
+}
+
+// Refills the buffer until a byte is there to read, skipping a LF left over from a CR
+// at the previous block's end. Returns false at the end of the data.
+[[gnu::noinline]] bool RefillForData(TextFile& file) {
+  while (Refill(file)) {
+    if (!file.pendingLineFeedSkip) return true;
+    file.pendingLineFeedSkip = false;
+    if (file.buffer[0] == LineFeed) file.bufferPos = 1;
+    if (file.bufferPos < file.bufferFill) return true;
+  }
+  return false;
+}
+
+// Makes at least one byte available. A LF still to skip is only ever pending once the
+// buffer has been used up, so a byte left in the buffer is always ready to read.
+inline bool HaveData(TextFile& file) {
+  return file.bufferPos < file.bufferFill || RefillForData(file);
+}
+
+// Moves past the CR at offset end of the buffer and a LF right after it.
+void PassLineEnd(TextFile& file, int end) {
+  file.bufferPos = end + 1;
+  if (file.bufferPos < file.bufferFill) {
+    if (file.buffer[file.bufferPos] == LineFeed) ++file.bufferPos;
+  } else {
+    file.pendingLineFeedSkip = true;
+  }
+}
+
+}  // namespace
+
+// Only a regular file is opened: the name is looked at before opening, so that a folder,
+// a pipe or a device is never opened at all, and again after, in case it was swapped.
+int OpenTextFile(TextFile& file, std::string_view name) {
+  CloseTextFile(file);
+  if (name.size() > static_cast<size_t>(TextFileNameCapacity)) return ENAMETOOLONG;
+  SetText(file.name, name);  // name may be a view of file.name itself
+
+  char path[BookPathCapacity];
+  int refused = ResolveBookPath(file.name.view(), path);
+  if (refused) return refused;
+  struct stat info{};
+  if (stat(path, &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(descriptor);
+    return EINVAL;
+  }
+  posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+  file.descriptor = descriptor;
+  file.atEnd = false;
+  return 0;
+}
+
+int ReadTextLine(TextFile& file, Byte* text, int capacity) {
+  int length = 0;
+  while (HaveData(file)) {
+    const Byte* start = file.buffer + file.bufferPos;
+    int available = file.bufferFill - file.bufferPos;
+    const void* found = std::memchr(start, CarriageReturn, static_cast<size_t>(available));
+    int segment = found ? static_cast<int>(static_cast<const Byte*>(found) - start) : available;
+    int room = capacity - length;
+    int taken = segment < room ? segment : room;
+    if (taken > 0) {
+      std::memcpy(text + length, start, static_cast<size_t>(taken));
+      length += taken;
+    }
+    if (found) {
+      PassLineEnd(file, file.bufferPos + segment);
+      return length;
+    }
+    file.bufferPos = file.bufferFill;
+  }
+  return length;
+}
+
+namespace {
+
+// The bytes at the end of what has been passed where a text may begin that goes on in
+// the next block: at most the text's length less one, kept across a refill.
+struct TextCarry {
+  static constexpr int Room = 2 * 255;
+  Byte bytes[Room];
+  int length = 0;
+
+  // Keeps the last keep bytes of what was carried followed by more.
+  void Follow(const Byte* more, int count, int keep) {
+    if (count >= keep) {
+      std::memcpy(bytes, more + count - keep, static_cast<size_t>(keep));
+      length = keep;
+      return;
+    }
+    int held = length + count > keep ? keep - count : length;
+    std::memmove(bytes, bytes + length - held, static_cast<size_t>(held));
+    std::memcpy(bytes + held, more, static_cast<size_t>(count));
+    length = held + count;
+  }
+};
+
+// Whether bytes[from, end), passed from the start of a line, end with a line end: a CR,
+// or a CR and its LF.
+bool EndsLine(const Byte* bytes, int from, int end) {
+  if (bytes[end - 1] == CarriageReturn) return true;
+  return end - 2 >= from && bytes[end - 1] == LineFeed && bytes[end - 2] == CarriageReturn;
+}
+
+// Passes count lines from the start of a line, block by block, each block's line ends
+// counted many bytes at a time. With a text (of at most 255 bytes), each block is also
+// searched for it; a text that begins in one block and ends in the next is looked for
+// in the carried bytes.
+bool PassLines(TextFile& file, long long count, const Byte* text, int length) {
+  const BlockScans& scans = Scans();
+  bool atLineStart = true;
+  TextCarry carry;
+  while (count > 0 && HaveData(file)) {
+    const Byte* bytes = file.buffer;
+    const int from = file.bufferPos;
+    const int fill = file.bufferFill;
+    if (carry.length > 0) {
+      int joined = carry.length;
+      carry.Follow(bytes + from, fill - from < length - 1 ? fill - from : length - 1, TextCarry::Room);
+      if (scans.findText(carry.bytes, 0, carry.length, text, length) >= 0) return false;
+      carry.length = joined;
+    }
+    const int stop = scans.passLineEnds(bytes, from, fill, count);
+    if (length > 0 && scans.findText(bytes, from, stop, text, length) >= 0) return false;
+    if (count == 0) {
+      PassLineEnd(file, stop - 1);
+      return true;
+    }
+    // Every line end of the block is passed; the line goes on in the next block.
+    file.bufferPos = fill;
+    if (bytes[fill - 1] == CarriageReturn) file.pendingLineFeedSkip = true;
+    atLineStart = EndsLine(bytes, from, fill);
+    if (length > 1) carry.Follow(bytes + from, fill - from, length - 1);
+  }
+  if (count > 0 && !atLineStart) --count;  // a last line without a line end
+  return count == 0;
+}
+
+}  // namespace
+
+bool SkipTextLines(TextFile& file, long long count) { return PassLines(file, count, nullptr, 0); }
+
+bool SkipTextLinesWithout(TextFile& file, long long count, std::string_view text) {
+  return PassLines(file, count, reinterpret_cast<const Byte*>(text.data()), static_cast<int>(text.size()));
+}
+
+TextPlace PlaceOf(const TextFile& file) {
+  return {file.bufferStart + file.bufferPos, file.pendingLineFeedSkip};
+}
+
+namespace {
+
+// The unread bytes of one block as they were read, at their offsets in the buffer.
+struct KeptBytes {
+  const TextFile* file = nullptr;  // none kept
+  long long bufferStart = 0;
+  int from = 0;
+  int fill = 0;
+  bool atEnd = false;
+  Byte bytes[TextFileBufferSize];
+};
+KeptBytes kept;
+
+}  // namespace
+
+void KeepUnreadBytes(TextFile& file) {
+  kept.file = &file;
+  kept.bufferStart = file.bufferStart;
+  kept.from = file.bufferPos;
+  kept.fill = file.bufferFill;
+  kept.atEnd = file.atEnd;
+  std::memcpy(kept.bytes + kept.from, file.buffer + kept.from, static_cast<size_t>(kept.fill - kept.from));
+}
+
+void ReturnToPlace(TextFile& file, const TextPlace& place) {
+  file.pendingLineFeedSkip = place.lineFeedToSkip;
+  if (place.offset >= file.bufferStart && place.offset <= file.bufferStart + file.bufferFill) {
+    file.bufferPos = static_cast<int>(place.offset - file.bufferStart);
+    return;
+  }
+  if (kept.file == &file && place.offset >= kept.bufferStart + kept.from && place.offset <= kept.bufferStart + kept.fill) {
+    // The block comes back as it was read, and reading goes on after it.
+    int from = static_cast<int>(place.offset - kept.bufferStart);
+    std::memcpy(file.buffer + from, kept.bytes + from, static_cast<size_t>(kept.fill - from));
+    file.bufferStart = kept.bufferStart;
+    file.bufferFill = kept.fill;
+    file.bufferPos = from;
+    file.atEnd = kept.atEnd;
+    if (!kept.atEnd && lseek(file.descriptor, kept.bufferStart + kept.fill, SEEK_SET) < 0)
+      FailAndExit("cannot read", file.name.view(), errno);
+    return;
+  }
+  if (lseek(file.descriptor, place.offset, SEEK_SET) < 0) FailAndExit("cannot read", file.name.view(), errno);
+  file.bufferStart = place.offset;
+  file.bufferFill = 0;
+  file.bufferPos = 0;
+  file.atEnd = false;
+}
+
+bool AtEndOfFile(TextFile& file) { return !HaveData(file); }
+
+void CloseTextFile(TextFile& file) {
+  if (kept.file == &file) kept.file = nullptr;
+  if (file.descriptor >= 0) close(file.descriptor);
+  file.descriptor = -1;
+  file.atEnd = true;
+  file.bufferStart = 0;
+  file.bufferFill = 0;
+  file.bufferPos = 0;
+  file.pendingLineFeedSkip = false;
+}
+
+}  // namespace console

@@ -1,0 +1,88 @@
+// The block scans in every variant this machine runs, held to a byte-by-byte reading of
+// the same bytes: blocks of random bytes rich in line ends, letters of both cases and
+// the bytes next to them, at every start and end offset near the 64-byte chunks' edges.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/files/block_scan.h"
+#include "console/console.h"
+
+namespace {
+
+using console::Byte;
+
+int PassLineEndsByBytes(const std::vector<Byte>& bytes, int from, int to, long long& count) {
+  for (int at = from; at < to; ++at)
+    if (bytes[at] == 13 && --count == 0) return at + 1;
+  return to;
+}
+
+int FindTextByBytes(const std::vector<Byte>& bytes, int from, int to, const std::vector<Byte>& text) {
+  for (int start = from; start + static_cast<int>(text.size()) <= to; ++start) {
+    size_t k = 0;
+    while (k < text.size() && console::UpperCase(bytes[start + k]) == text[k]) ++k;
+    if (k == text.size()) return start;
+  }
+  return -1;
+}
+
+// Bytes drawn mostly from a few that test the comparisons: CR, LF, letters and the
+// bytes 0x20 away from them, and the ones that differ from a letter in one bit.
+std::vector<Byte> RandomBlock(std::mt19937& random, int size) {
+  const Byte alphabet[] = {13, 10, 26, 'e', 'E', 'n', 'N', 'e' ^ 0x80, 'E' ^ 0x20 ^ 0x80, '@', '`', '[', '{', ' ', 0};
+  std::vector<Byte> bytes(static_cast<size_t>(size));
+  for (Byte& b : bytes) b = random() % 4 == 0 ? static_cast<Byte>(random()) : alphabet[random() % sizeof alphabet];
+  return bytes;
+}
+
+TEST(BlockScans, TheVariantsThisMachineRunsIncludeTheBytewiseOne) {
+  ASSERT_GE(console::ScanVariantCount(), 1);
+  EXPECT_STREQ(console::ScanVariant(0).name, "bytes");
+  EXPECT_EQ(&console::Scans(), &console::ScanVariant(console::ScanVariantCount() - 1));
+}
+
+TEST(BlockScans, PassLineEndsStopsJustAfterTheCountedEnd) {
+  std::mt19937 random(7);
+  for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
+    const console::BlockScans& scans = console::ScanVariant(variant);
+    SCOPED_TRACE(scans.name);
+    for (int round = 0; round < 300; ++round) {
+      std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 700));
+      const int size = static_cast<int>(bytes.size());
+      int from = static_cast<int>(random() % static_cast<unsigned>(size));
+      int to = from + static_cast<int>(random() % static_cast<unsigned>(size - from + 1));
+      long long count = 1 + random() % 40;
+      long long expectedCount = count, gotCount = count;
+      int expected = PassLineEndsByBytes(bytes, from, to, expectedCount);
+      ASSERT_EQ(scans.passLineEnds(bytes.data(), from, to, gotCount), expected) << from << ".." << to;
+      ASSERT_EQ(gotCount, expectedCount);
+    }
+  }
+}
+
+TEST(BlockScans, FindTextFindsTheFirstPlaceAsUpperCaseComparesIt) {
+  std::mt19937 random(11);
+  const std::vector<std::vector<Byte>> texts = {
+      {'E'}, {'N', 'E'}, {'E', 'E', 'E'}, {'@', 'E'}, {'N', ' ', 'E', 'N'}, {'E' ^ 0x80, 'N'},
+      {'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E'}, {'['}, {0, 'E'},
+  };
+  for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
+    const console::BlockScans& scans = console::ScanVariant(variant);
+    SCOPED_TRACE(scans.name);
+    for (int round = 0; round < 2000; ++round) {
+      std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 400));
+      const std::vector<Byte>& text = texts[random() % texts.size()];
+      const int size = static_cast<int>(bytes.size());
+      int from = static_cast<int>(random() % static_cast<unsigned>(size));
+      int to = from + static_cast<int>(random() % static_cast<unsigned>(size - from + 1));
+      ASSERT_EQ(scans.findText(bytes.data(), from, to, text.data(), static_cast<int>(text.size())),
+                FindTextByBytes(bytes, from, to, text))
+          << "text of " << text.size() << " bytes in " << from << ".." << to;
+    }
+  }
+}
+
+}  // namespace
