@@ -3,7 +3,6 @@
 #include <curses.h>
 #include <errno.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -16,11 +15,13 @@
 
 #include "console/system/monotonic_clock.h"
 #include "console/screen/screen_model.h"
-#include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_colours.h"
+#include "console/terminal/terminal_device.h"
+#include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_output.h"
 #include "console/terminal/terminal_screen.h"
 #include "console/terminal/terminal_signals.h"
+#include "console/terminal/terminal_state.h"
 #include "console/terminal/terminal_wake.h"
 
 namespace console {
@@ -34,71 +35,19 @@ constexpr long long UpdatePatienceMicros = 2000000;
 // How long the strings that give the terminal back may take on the way out, whatever
 // the terminal does: a break ends the program within a second.
 constexpr long long RestoreWaitMicros = 500000;
-// How long a wait that watched the keyboard and saw nothing stands for a look at it.
-constexpr long long FreshLookMicros = 200;
 
-// The terminal's bytes, read only when they are there, so reading never blocks.
-class TerminalInput final : public KeyInput {
- public:
-  int NextByte() override {
-    if (next_ == count_ && !Fill()) return -1;
-    return buffer_[next_++];
-  }
-  // A wait that watched the keyboard ended at atMicros without input. The key check that
-  // follows a pause (autoscroll makes one every 2 ms) takes that as its own look.
-  void SawNoInput(long long atMicros) { noInputSeenMicros_ = atMicros; }
-
- private:
-  bool Fill() {
-    if (noInputSeenMicros_ >= 0) {
-      bool fresh = MonotonicMicros() - noInputSeenMicros_ < FreshLookMicros;
-      noInputSeenMicros_ = -1;
-      if (fresh) return false;
-    }
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, 0) <= 0) return false;
-    ssize_t got = read(STDIN_FILENO, buffer_, sizeof buffer_);
-    if (got > 0) {
-      next_ = 0;
-      count_ = static_cast<int>(got);
-      return true;
-    }
-    // The end of the input or a read error: the terminal has gone, as on a hang-up.
-    if (got == 0 || (errno != EINTR && errno != EAGAIN)) breakRequested = 1;
-    return false;
-  }
-
-  Byte buffer_[256] = {};
-  int next_ = 0;
-  int count_ = 0;
-  long long noInputSeenMicros_ = -1;
-};
+Session& session = terminalPlatform.session;
+TerminalDevice& device = terminalPlatform.device;
+SignalShared& signals = terminalPlatform.signals;
 
 class TerminalBackend final : public ConsoleBackend {
  public:
-  void Take();
   void Present(const ScreenModel& model) override;
   int ReadKeyBytes(Byte* out, int room, bool wait) override;
   long long NowMicros() override { return MonotonicMicros(); }
   void SleepUntil(long long deadlineMicros) override;
   void Restore() override;
   [[noreturn]] void Exit(int status) override;
-
- private:
-  bool FollowSignals();
-  void FollowResize();
-  void Resume();
-  void Draw();
-  void DiscardTypedKeys();
-
-  bool active_ = false;
-  termios found_{};  // the terminal's settings as the program found them
-  termios keys_{};   // the settings the program reads its keys with
-  const ScreenModel* shown_ = nullptr;
-  bool tooSmall_ = false;    // the notice asking for a larger window is up
-  bool outputLost_ = false;  // an update was given up: the terminal's screen is unknown
-  KeyDecoder decoder_;
-  TerminalInput input_;
 };
 
 // The user's character type. Where it names a UTF-8 locale that is not installed (a
@@ -125,9 +74,9 @@ bool ChooseCharacterType() {
 // Looks the terminal type up before anything is sent to it: the screen is drawn by
 // cursor addressing, so a terminal without it (TERM=dumb, a printing terminal) is
 // refused and left untouched.
-void CheckTerminalType() {
+void CheckTerminalType(int output) {
   int found = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) RefuseTerminal("this terminal type is not known (see TERM)");
+  if (setupterm(nullptr, output, &found) != OK) RefuseTerminal("this terminal type is not known (see TERM)");
   const char* addressing = tigetstr("cup");
   bool addressable = addressing != nullptr && addressing != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
@@ -147,73 +96,97 @@ void ArmEmergencyRestore(const termios& found) {
   SetEmergencyRestore(bytes, found);
 }
 
-void TerminalBackend::Take() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &found_) != 0)
+// The terminal's modes as the reader needs them: raw keys (flow control and signal keys
+// off, so Ctrl-S, Ctrl-Q, Ctrl-C and Ctrl-Z arrive as keys), and output as the library
+// counts on it (line feeds without carriage returns, tabs as tabs).
+termios KeyModes(termios found) {
+  termios keys = found;
+  keys.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
+  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  keys.c_oflag &= ~static_cast<tcflag_t>(ONLCR | TABDLY);
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  return keys;
+}
+
+// A start after an earlier one (the tests start the terminal again and again): what the
+// earlier one held is let go first.
+void LetGoOfEarlierStart() {
+  if (session.screen != nullptr) delscreen(session.screen);
+  CloseTerminalOutput();
+  terminalPlatform.drawing = Drawing{};
+  terminalPlatform.keys = KeyReading{};
+  session = Session{};
+}
+
+// The start, step by step.
+void Take(int input, int output) {
+  LetGoOfEarlierStart();
+  termios found{};
+  if (!isatty(input) || !isatty(output) || tcgetattr(input, &found) != 0)
     RefuseTerminal("the reader runs in a terminal: standard input and output must be one");
   bool unicode = ChooseCharacterType();
-  CheckTerminalType();
-  // Once started, the library writes into a pipe and never touches the terminal itself:
-  // its modes are set here, and its bytes are passed on by SendTerminalOutput.
-  FILE* output = OpenTerminalOutput();
-  if (output == nullptr) RefuseTerminal("the terminal cannot be set up (no pipe for its output)");
-  if (newterm(nullptr, output, stdin) == nullptr) RefuseTerminal("this terminal type is not known (see TERM)");
+  CheckTerminalType(output);
+  OpenTerminalDevice(input, output);
+  // Once started, the library writes into a file in memory and never touches the
+  // terminal itself: its modes are set here, and its bytes are passed on by
+  // SendTerminalOutput.
+  FILE* library = OpenTerminalOutput(output);
+  if (library == nullptr) RefuseTerminal("the terminal cannot be set up (no room for its output)");
+  session.screen = newterm(nullptr, library, stdin);
+  if (session.screen == nullptr) RefuseTerminal("this terminal type is not known (see TERM)");
   DivertTerminalOutput();
   ChooseGlyphs(unicode);
-  active_ = true;
-  ArmEmergencyRestore(found_);
+  session.found = found;
+  session.keys = KeyModes(found);
+  session.active = true;
+  ArmEmergencyRestore(found);
   nonl();  // the library moves the cursor without line feeds
   // ncurses would poll the keyboard between lines and put off the rest of an update
   // while keys wait; the model is pushed whole instead.
   typeahead(-1);
-  keys_ = found_;
-  keys_.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
-  keys_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-  // Output as the library counts on it: line feeds without carriage returns, tabs as tabs.
-  keys_.c_oflag &= ~static_cast<tcflag_t>(ONLCR | TABDLY);
-  keys_.c_cc[VMIN] = 1;
-  keys_.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &keys_);
+  tcsetattr(device.input, TCSANOW, &session.keys);
   StartColours();
   SendTerminalOutput(UpdatePatienceMicros, -1, true);
-  resizePending = 1;  // the first drawing takes the size from the terminal itself
+  signals.resizePending = 1;  // the first drawing takes the size from the terminal itself
 }
 
 // A push that would change nothing on the terminal is not made.
-void TerminalBackend::Draw() {
-  if (!DrawScreen(*shown_)) return;
+void Draw() {
+  if (!DrawScreen(*session.shown)) return;
   wrefresh(stdscr);
-  if (!SendTerminalOutput(UpdatePatienceMicros, -1, true)) outputLost_ = true;
+  if (!SendTerminalOutput(UpdatePatienceMicros, -1, true)) session.outputLost = true;
 }
 
 // Keys typed while the notice was up and not read yet go with it.
-void TerminalBackend::DiscardTypedKeys() {
+void DiscardTypedKeys() {
   Byte ignored[64];
-  while (DecodeKeys(decoder_, input_, NowMicros(), ignored, sizeof ignored) > 0) {
+  while (DecodeTerminalKeys(MonotonicMicros(), ignored, sizeof ignored) > 0) {
   }
-  ResetKeyDecoder(decoder_);
+  ResetTerminalKeys();
 }
 
-void TerminalBackend::FollowResize() {
-  resizePending = 0;
+void FollowResize() {
+  signals.resizePending = 0;
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+  if (ioctl(device.output, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
-  bool wasTooSmall = tooSmall_;
-  tooSmall_ = TerminalTooSmall();
-  if (wasTooSmall && !tooSmall_) DiscardTypedKeys();
+  bool wasTooSmall = session.tooSmall;
+  session.tooSmall = TerminalTooSmall();
+  if (wasTooSmall && !session.tooSmall) DiscardTypedKeys();
   werase(stdscr);
   clearok(curscr, TRUE);
   ForgetDrawnScreen();
-  if (shown_ != nullptr) Draw();
+  if (session.shown != nullptr) Draw();
 }
 
 // After a stop, or an update given up: the program's modes again, and the whole screen
 // sent afresh, the library's picture of the terminal begun anew (the library's
 // suspend-and-resume; what it writes on suspending is not sent).
-void TerminalBackend::Resume() {
-  continuePending = 0;
-  outputLost_ = false;
-  tcsetattr(STDIN_FILENO, TCSANOW, &keys_);
+void Resume() {
+  signals.continuePending = 0;
+  session.outputLost = false;
+  tcsetattr(device.input, TCSANOW, &session.keys);
   endwin();
   DiscardTerminalOutput();
   FollowResize();
@@ -221,12 +194,12 @@ void TerminalBackend::Resume() {
 
 // Catches up with what signals and the terminal asked for; returns whether the screen
 // was drawn.
-bool TerminalBackend::FollowSignals() {
-  if (continuePending || outputLost_) {
+bool FollowSignals() {
+  if (signals.continuePending || session.outputLost) {
     Resume();
     return true;
   }
-  if (resizePending) {
+  if (signals.resizePending) {
     FollowResize();
     return true;
   }
@@ -234,20 +207,20 @@ bool TerminalBackend::FollowSignals() {
 }
 
 void TerminalBackend::Present(const ScreenModel& model) {
-  if (!active_) return;
-  shown_ = &model;
+  if (!session.active) return;
+  session.shown = &model;
   if (!FollowSignals()) Draw();
 }
 
 int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
   while (true) {
     if (breakRequested) return 0;
-    if (active_) FollowSignals();  // redrawn at once, also while waiting for a key
-    int got = DecodeKeys(decoder_, input_, NowMicros(), out, room);
-    if (tooSmall_) got = 0;  // keys typed while the notice is up are discarded
+    if (session.active) FollowSignals();  // redrawn at once, also while waiting for a key
+    int got = DecodeTerminalKeys(NowMicros(), out, room);
+    if (session.tooSmall) got = 0;  // keys typed while the notice is up are discarded
     if (got > 0 || !wait || room < MostKeyBytesPerByte) return got;
     if (breakRequested) return 0;
-    WaitForWake(STDIN_FILENO, SettleDeadline(decoder_));
+    WaitForWake(device.input, TerminalKeysSettleDeadline());
   }
 }
 
@@ -256,28 +229,28 @@ int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
 void TerminalBackend::SleepUntil(long long deadlineMicros) {
   bool watching = true;
   while (!breakRequested) {
-    if (active_) FollowSignals();
+    if (session.active) FollowSignals();
     long long now = NowMicros();
     if (now >= deadlineMicros) {
-      if (watching) input_.SawNoInput(now);
+      if (watching) SawNoInput(now);
       return;
     }
-    if (WaitForWake(watching ? STDIN_FILENO : -1, deadlineMicros)) watching = false;
+    if (WaitForWake(watching ? device.input : -1, deadlineMicros)) watching = false;
   }
 }
 
-// What the terminal does not take of the strings that give it back within
-// RestoreWaitMicros is given up; its settings are put back without waiting for the
-// output to drain.
+// The way back, step by step. What the terminal does not take of the strings that give
+// it back within RestoreWaitMicros is given up; its settings are put back without
+// waiting for the output to drain.
 void TerminalBackend::Restore() {
-  if (!active_) return;
-  active_ = false;
+  if (!session.active) return;
+  session.active = false;
   ClearEmergencyRestore();
   curs_set(1);
   endwin();
   long long now = MonotonicMicros();
   SendTerminalOutput(RestoreWaitMicros, now + RestoreWaitMicros, false);
-  tcsetattr(STDIN_FILENO, TCSANOW, &found_);
+  tcsetattr(device.input, TCSANOW, &session.found);
 }
 
 void TerminalBackend::Exit(int status) {
@@ -290,9 +263,11 @@ TerminalBackend terminal;
 
 }  // namespace
 
-ConsoleBackend& StartTerminal() {
-  terminal.Take();
+ConsoleBackend& StartTerminalOn(int input, int output) {
+  Take(input, output);
   return terminal;
 }
+
+ConsoleBackend& StartTerminal() { return StartTerminalOn(STDIN_FILENO, STDOUT_FILENO); }
 
 }  // namespace console

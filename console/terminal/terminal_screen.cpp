@@ -8,17 +8,14 @@
 #include "console/console.h"
 #include "console/terminal/plain_glyphs.h"
 #include "console/terminal/terminal_colours.h"
+#include "console/terminal/terminal_state.h"
 
 namespace console {
 
 namespace {
 
-bool unicodeGlyphs = true;
-
-// What the terminal library's screen holds: the notice, or the model as last drawn.
-enum class Drawn { Nothing, Notice, Model };
-Drawn drawn = Drawn::Nothing;
-ScreenModel drawnModel;
+using Drawn = Drawing::Drawn;
+Drawing& drawing = terminalPlatform.drawing;
 
 constexpr const char* smallWindowNotice[] = {
     "This window is too small.",
@@ -27,8 +24,8 @@ constexpr const char* smallWindowNotice[] = {
 };
 
 bool DrawNotice() {
-  if (drawn == Drawn::Notice) return false;
-  drawn = Drawn::Notice;
+  if (drawing.drawn == Drawn::Notice) return false;
+  drawing.drawn = Drawn::Notice;
   werase(stdscr);
   int row = 0;
   for (const char* line : smallWindowNotice)
@@ -40,7 +37,7 @@ bool DrawNotice() {
 // A box part goes through the terminal's line-drawing set when the terminal has that
 // piece (the library then marks it with A_ALTCHARSET), otherwise it is plain ASCII.
 wchar_t Glyph(Byte code, attr_t& attributes) {
-  if (unicodeGlyphs) return static_cast<wchar_t>(CodePage437Glyph(code));
+  if (drawing.unicodeGlyphs) return static_cast<wchar_t>(CodePage437Glyph(code));
   PlainGlyph plain = PlainGlyphFor(code);
   if (plain.lineDrawing != 0) {
     chtype piece = NCURSES_ACS(plain.lineDrawing);
@@ -68,14 +65,14 @@ bool SameCell(const ScreenCell& a, const ScreenCell& b) { return a.glyph == b.gl
 // last resize erased them, blank. Of a row, only the stretch from its first to its last
 // cell that differs from what the terminal library holds is converted and given to it.
 bool DrawCells(const ScreenModel& model) {
-  const bool whole = drawn != Drawn::Model;
+  const bool whole = drawing.drawn != Drawn::Model;
   const int top = (LINES - ScreenRows) / 2;
   const int left = (COLS - ScreenColumns) / 2;
   bool changed = whole;
   cchar_t line[ScreenColumns];
   for (int row = 0; row < ScreenRows; ++row) {
     const ScreenCell* cells = model.cells[row];
-    ScreenCell* held = drawnModel.cells[row];
+    ScreenCell* held = drawing.drawnModel.cells[row];
     int first = 0, end = ScreenColumns;
     if (!whole) {
       if (std::memcmp(cells, held, sizeof model.cells[row]) == 0) continue;
@@ -89,10 +86,10 @@ bool DrawCells(const ScreenModel& model) {
   }
   int column = model.cursorColumn >= 1 && model.cursorColumn <= ScreenColumns ? model.cursorColumn : 1;
   int row = model.cursorRow >= 1 && model.cursorRow <= ScreenRows ? model.cursorRow : 1;
-  changed = changed || column != drawnModel.cursorColumn || row != drawnModel.cursorRow;
-  drawnModel.cursorColumn = column;
-  drawnModel.cursorRow = row;
-  drawn = Drawn::Model;
+  changed = changed || column != drawing.drawnModel.cursorColumn || row != drawing.drawnModel.cursorRow;
+  drawing.drawnModel.cursorColumn = column;
+  drawing.drawnModel.cursorRow = row;
+  drawing.drawn = Drawn::Model;
   if (!changed) return false;
   wmove(stdscr, top + row - 1, left + column - 1);
   if (whole) curs_set(1);
@@ -101,7 +98,7 @@ bool DrawCells(const ScreenModel& model) {
 
 }  // namespace
 
-void ChooseGlyphs(bool unicode) { unicodeGlyphs = unicode; }
+void ChooseGlyphs(bool unicode) { drawing.unicodeGlyphs = unicode; }
 
 bool TerminalTooSmall() { return LINES < ScreenRows || COLS < ScreenColumns; }
 
@@ -110,6 +107,6 @@ bool DrawScreen(const ScreenModel& model) {
   return DrawCells(model);
 }
 
-void ForgetDrawnScreen() { drawn = Drawn::Nothing; }
+void ForgetDrawnScreen() { drawing.drawn = Drawn::Nothing; }
 
 }  // namespace console

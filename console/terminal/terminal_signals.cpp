@@ -7,18 +7,15 @@
 #include <cstring>
 
 #include "console/backend.h"
-#include "console/terminal/terminal_output.h"
+#include "console/terminal/terminal_device.h"
+#include "console/terminal/terminal_state.h"
 #include "console/terminal/terminal_wake.h"
 
 namespace console {
 
 namespace {
 
-constexpr int EmergencyCapacity = 256;
-char emergencyBytes[EmergencyCapacity];
-size_t emergencyLength = 0;
-termios emergencySettings{};
-volatile sig_atomic_t emergencyArmed = 0;
+SignalShared& shared = terminalPlatform.signals;
 // How long a signal handler waits for the terminal to take the reset strings.
 constexpr int EmergencyWaitMillis = 250;
 
@@ -28,24 +25,24 @@ void OnBreak(int) {
 }
 
 void OnResize(int) {
-  resizePending = 1;
+  shared.resizePending = 1;
   Wake();
 }
 
 void OnContinue(int) {
-  continuePending = 1;
+  shared.continuePending = 1;
   Wake();
 }
 
 // Only async-signal-safe calls: write, poll, fcntl and tcsetattr.
 void RestoreNow() {
-  WriteToTerminalNow(emergencyBytes, emergencyLength, EmergencyWaitMillis);
-  tcsetattr(STDIN_FILENO, TCSANOW, &emergencySettings);
+  WriteToTerminalNow(shared.emergencyBytes, shared.emergencyLength, EmergencyWaitMillis);
+  tcsetattr(terminalPlatform.device.input, TCSANOW, &shared.emergencySettings);
 }
 
 void OnFatal(int signal) {
-  if (emergencyArmed) {
-    emergencyArmed = 0;
+  if (shared.emergencyArmed) {
+    shared.emergencyArmed = 0;
     RestoreNow();
   }
   raise(signal);  // SA_RESETHAND put the default action back
@@ -65,10 +62,10 @@ constexpr int StopFlags = SA_RESTART | SA_RESETHAND | SA_NODEFER;
 // its modes and its screen are put back at the next wake.
 void OnStop(int signal) {
   int saved = errno;
-  if (emergencyArmed) RestoreNow();
+  if (shared.emergencyArmed) RestoreNow();
   raise(signal);  // the default action, put back by SA_RESETHAND: the program stops here
   Handle(signal, OnStop, StopFlags);
-  continuePending = 1;
+  shared.continuePending = 1;
   Wake();
   errno = saved;
 }
@@ -97,14 +94,14 @@ void InstallTerminalSignals() {
 }
 
 void SetEmergencyRestore(const char* resetBytes, const termios& settings) {
-  emergencyArmed = 0;
-  emergencyLength = std::strlen(resetBytes);
-  if (emergencyLength > EmergencyCapacity) emergencyLength = EmergencyCapacity;
-  std::memcpy(emergencyBytes, resetBytes, emergencyLength);
-  emergencySettings = settings;
-  emergencyArmed = 1;
+  shared.emergencyArmed = 0;
+  shared.emergencyLength = std::strlen(resetBytes);
+  if (shared.emergencyLength > SignalShared::EmergencyCapacity) shared.emergencyLength = SignalShared::EmergencyCapacity;
+  std::memcpy(shared.emergencyBytes, resetBytes, shared.emergencyLength);
+  shared.emergencySettings = settings;
+  shared.emergencyArmed = 1;
 }
 
-void ClearEmergencyRestore() { emergencyArmed = 0; }
+void ClearEmergencyRestore() { shared.emergencyArmed = 0; }
 
 }  // namespace console

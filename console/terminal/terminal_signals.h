@@ -1,7 +1,8 @@
 #pragma once
-// The signals the terminal backend answers. A handler only sets a flag and wakes the
-// program's wait (terminal_wake.h), or, for a signal that stops or ends the program,
-// gives the terminal back first with async-signal-safe calls.
+// The signals the terminal backend answers. A handler only sets a flag (the signal
+// handlers' part of terminal_state.h) and wakes the program's wait (terminal_wake.h),
+// or, for a signal that stops or ends the program, gives the terminal back first with
+// async-signal-safe calls.
 #include <termios.h>
 
 namespace console {

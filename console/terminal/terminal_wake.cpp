@@ -7,27 +7,24 @@
 #include <unistd.h>
 
 #include "console/system/monotonic_clock.h"
+#include "console/terminal/terminal_state.h"
 
 namespace console {
 
-volatile sig_atomic_t resizePending = 0;
-volatile sig_atomic_t continuePending = 0;
-
 namespace {
 
-int wakePipe[2] = {-1, -1};
-bool wakeOwed = false;  // a wake that WaitForWritable took from the pipe
+Waking& wake = terminalPlatform.wake;
 
 void DrainWakePipe() {
   char bytes[64];
-  while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
+  while (read(wake.read, bytes, sizeof bytes) > 0) {
   }
 }
 
 // Polls the wake pipe, and fd for events, until deadlineMicros; returns whether a wake
 // came, and sets fdReady when fd had events.
 bool WaitFor(int fd, short events, long long deadlineMicros, bool& fdReady) {
-  pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {fd, events, 0}};
+  pollfd fds[2] = {{wake.read, POLLIN, 0}, {fd, events, 0}};
   timespec timeout{};
   timespec* limit = nullptr;
   if (deadlineMicros >= 0) {
@@ -49,21 +46,25 @@ bool WaitFor(int fd, short events, long long deadlineMicros, bool& fdReady) {
 }  // namespace
 
 void OpenWakePipe() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+  if (wake.read >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  wake.read = ends[0];
+  terminalPlatform.signals.wakeWrite = ends[1];
 }
 
 void Wake() {
   int saved = errno;
   char byte = 1;
-  if (write(wakePipe[1], &byte, 1) < 0) {
+  if (write(terminalPlatform.signals.wakeWrite, &byte, 1) < 0) {
     // The pipe is full, so a wake is pending already.
   }
   errno = saved;
 }
 
 bool WaitForWake(int fd, long long deadlineMicros) {
-  if (wakeOwed) {
-    wakeOwed = false;
+  if (wake.owed) {
+    wake.owed = false;
     return false;
   }
   bool readable = false;
@@ -73,7 +74,7 @@ bool WaitForWake(int fd, long long deadlineMicros) {
 
 void WaitForWritable(int fd, long long deadlineMicros) {
   bool writable = false;
-  if (WaitFor(fd, POLLOUT, deadlineMicros, writable)) wakeOwed = true;
+  if (WaitFor(fd, POLLOUT, deadlineMicros, writable)) wake.owed = true;
 }
 
 }  // namespace console

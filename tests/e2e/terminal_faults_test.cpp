@@ -465,6 +465,29 @@ TEST(TerminalFaultsTest, BreakSignalsEndTheReaderOnATerminalThatStoppedReading) 
   });
 }
 
+// Resized to a huge window, the reader sends one large update of its screen (megabytes
+// on a terminal type whose erasures do not take the background colour), which neither
+// holds the reader (it still takes keys) nor a break signal (which ends it within a
+// second).
+TEST(TerminalFaultsTest, AHugeWindowHoldsNeitherTheReaderNorABreak) {
+  const std::pair<int, int> sizes[] = {{3000, 800}, {4000, 1000}};
+  RunSideBySide(std::size(sizes), [&](int index) {
+    auto [columns, rows] = sizes[index];
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    FaultRun run({100, 30, "tmux-256color"});
+    ASSERT_TRUE(GoTo(run, Screen::Reading)) << run.Dump();
+    int pid = run.FolioPid();
+    ASSERT_GT(pid, 0);
+    run.session.Resize(columns, rows);
+    run.session.SendKeys({"F1"});
+    EXPECT_TRUE(run.session.WaitForText(Marker(Screen::Help))) << run.Dump();
+    auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(TmuxSession::WaitUntil([&] { return Ended(pid); }, 3000));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000));
+  });
+}
+
 // A signal the reader does not catch, whose default action ends the process, still finds
 // the terminal given back first; the process then ends as that signal ends it.
 TEST(TerminalFaultsTest, SignalsThatEndTheProcessLeaveTheTerminalRestored) {

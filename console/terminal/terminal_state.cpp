@@ -1,0 +1,7 @@
+#include "console/terminal/terminal_state.h"
+
+namespace console {
+
+TerminalPlatform terminalPlatform;
+
+}  // namespace console
