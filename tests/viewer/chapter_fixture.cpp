@@ -137,6 +137,7 @@ int WatchingBackend::ReadKeyBytes(console::Byte* out, int room, bool wait) {
 
 long long WatchingBackend::NowMicros() {
   ++clockReadings;
+  if (atClockReading) atClockReading();
   if (breakAtClockReading != 0 && clockReadings >= breakAtClockReading) console::breakRequested = 1;
   if (microsPerClockReading > 0) inner_.SleepUntil(inner_.NowMicros() + microsPerClockReading);
   return inner_.NowMicros();

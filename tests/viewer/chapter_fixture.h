@@ -71,6 +71,7 @@ class WatchingBackend final : public console::ConsoleBackend {
   WatchingBackend& operator=(const WatchingBackend&) = delete;
   std::function<void()> beforeKey;
   std::function<void()> atPresent;  // called each time the screen is presented
+  std::function<void()> atClockReading;  // called each time the clock is read
   // Long work on the virtual clock: each reading of the clock moves it on by this much,
   // as if the work between two readings took that long.
   long long microsPerClockReading = 0;
