@@ -21,8 +21,6 @@ namespace {
 
 using toolkit::chapterFile;
 
-constexpr int KeptLines = 100;  // slots 301..400 become slots 1..100 on a forward move
-constexpr int MoveLines = WindowSlots - KeptLines;
 
 bool LineHolds(const ChapterLine& line, std::string_view text) {
   const int length = static_cast<int>(text.size());

@@ -19,6 +19,8 @@ using toolkit::PageRows;                    // rows of the page: the lines it sh
 constexpr int PageStep = 23;                // lines a Page key moves
 constexpr int HighestSlotBeforeMove = 375;  // with current above it the window moves on
 constexpr int LowestSlotBeforeMove = 25;    // with current below it the window moves back
+constexpr int KeptLines = 100;              // slots 301..400 become slots 1..100 on a forward move
+constexpr int MoveLines = WindowSlots - KeptLines;
 
 using ChapterLine = console::ShortText<80>;
 

@@ -24,6 +24,7 @@
 #include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/page_drawing.h"
+#include "viewer/reading_place.h"
 #include "viewer/status_line.h"
 #include "viewer/viewer_screen.h"
 
@@ -104,6 +105,7 @@ struct Rewrite {
 struct Scenario {
   std::vector<std::string> commands;
   std::vector<Rewrite> rewrites;
+  long long resumeLine = 0;  // the chapter opens at the page that ends with this line
 };
 
 // Notes a moment each time the program waits for a key, and rewrites the chapter at the
@@ -210,11 +212,19 @@ class StepByStepSearch {
 
 // The key loop of the reading screen for the keys the scenarios use, with the window
 // moved step by step.
-void RunStepByStep() {
+void RunStepByStep(long long resumeLine) {
   viewer::LoadChapterStart();
   viewer::ShowStatusLine();
   current = lastLine <= 23 ? lastLine : 24;
   if (lastLine > 23) current = 24;
+  if (current >= 1 && FileLineOfSlot(current) < resumeLine) {
+    viewer::ShowLoadingMessage();
+    while (current < lastLine && FileLineOfSlot(current) < resumeLine) {
+      ++current;
+      if (current > 375) step_by_step::PageForward();
+    }
+    viewer::ShowStatusLine();
+  }
   viewer::DrawPage();
   while (lastKey != 27) {
     lastKey = console::UpperCase(console::ReadKey());
@@ -279,7 +289,8 @@ class WindowEquivalence : public ::testing::Test {
       if (recorder.moments.size() != 1) return;
       if (++afterFirstKey == hook.reading) hook.change();
     };
-    stepByStep ? RunStepByStep() : viewer::ViewChapter();
+    viewer::resumeLine = stepByStep ? 0 : scenario.resumeLine;
+    stepByStep ? RunStepByStep(scenario.resumeLine) : viewer::ViewChapter();
     console::CloseTextFile(toolkit::chapterFile);
     if (readings) *readings = afterFirstKey;
     return recorder.moments;
@@ -354,6 +365,20 @@ TEST_F(WindowEquivalence, EndAndPageUpAcrossTheEdges) {
       for (const Scenario& scenario : scenarios) {
         SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, " +
                      std::to_string(scenario.commands.size()) + " commands");
+        ExpectSameRuns(Chapter(shape.shape, count), scenario);
+      }
+}
+
+// Opening a chapter at the page where it was left: the window moved on as End moves it,
+// up to the window that holds the line, for a line anywhere in the chapter or past it.
+TEST_F(WindowEquivalence, ResumingAtAFarLine) {
+  for (const ShapeName& shape : Shapes)
+    for (long long count : Counts)
+      for (long long line : {25LL, 375LL, 376LL, 675LL, 676LL, 975LL, 1000LL, count / 2, count - 24, count, count + 900}) {
+        SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, resumed at " +
+                     std::to_string(line));
+        Scenario scenario{Join({Times(PageUp, 2), Times(Down, 3), Times(PageDown, 2)}), {}};
+        scenario.resumeLine = line;
         ExpectSameRuns(Chapter(shape.shape, count), scenario);
       }
 }
