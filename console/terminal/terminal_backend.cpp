@@ -81,6 +81,7 @@ class TerminalBackend final : public ConsoleBackend {
   int ReadKeyBytes(Byte* out, int room, bool wait) override;
   long long NowMicros() override { return MonotonicMicros(); }
   void SleepUntil(long long deadlineMicros) override;
+  void WaitForKeyUntil(long long deadlineMicros) override;
   void Restore() override;
   [[noreturn]] void Exit(int status) override;
 
@@ -264,6 +265,14 @@ void TerminalBackend::SleepUntil(long long deadlineMicros) {
     }
     if (WaitForWake(watching ? STDIN_FILENO : -1, deadlineMicros)) watching = false;
   }
+}
+
+// Waits on the keyboard and the wake pipe; a key sequence begun waits no longer than its
+// settling time, when its bytes are decided.
+void TerminalBackend::WaitForKeyUntil(long long deadlineMicros) {
+  if (active_) FollowSignals();
+  long long settle = SettleDeadline(decoder_);
+  WaitForWake(STDIN_FILENO, settle >= 0 && settle < deadlineMicros ? settle : deadlineMicros);
 }
 
 // What the terminal does not take of the strings that give it back within

@@ -143,6 +143,7 @@ long long WatchingBackend::NowMicros() {
   return inner_.NowMicros();
 }
 void WatchingBackend::SleepUntil(long long deadlineMicros) { inner_.SleepUntil(deadlineMicros); }
+void WatchingBackend::WaitForKeyUntil(long long deadlineMicros) { inner_.WaitForKeyUntil(deadlineMicros); }
 void WatchingBackend::Restore() { inner_.Restore(); }
 void WatchingBackend::Exit(int status) {
   inner_.Exit(status);

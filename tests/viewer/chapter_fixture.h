@@ -87,6 +87,7 @@ class WatchingBackend final : public console::ConsoleBackend {
   int ReadKeyBytes(console::Byte* out, int room, bool wait) override;
   long long NowMicros() override;
   void SleepUntil(long long deadlineMicros) override;
+  void WaitForKeyUntil(long long deadlineMicros) override;
   void Restore() override;
   [[noreturn]] void Exit(int status) override;
 
