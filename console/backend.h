@@ -26,6 +26,9 @@ class ConsoleBackend {
   virtual long long NowMicros() = 0;
   // Sleeps until the clock reads deadline (returns early if a signal arrived).
   virtual void SleepUntil(long long deadlineMicros) = 0;
+  // Waits until key bytes may have come, a signal arrived or the clock reads deadline;
+  // ReadKeyBytes tells what came.
+  virtual void WaitForKeyUntil(long long deadlineMicros) = 0;
   // Gives the terminal back as it was found. Safe to call more than once.
   virtual void Restore() = 0;
   // Ends the process with status, after Restore. Headless throws instead.

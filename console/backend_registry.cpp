@@ -23,6 +23,7 @@ class NullBackend final : public ConsoleBackend {
     timespec until{static_cast<time_t>(deadlineMicros / 1000000), static_cast<long>(deadlineMicros % 1000000) * 1000};
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
   }
+  void WaitForKeyUntil(long long deadlineMicros) override { SleepUntil(deadlineMicros); }
   void Restore() override {}
   [[noreturn]] void Exit(int status) override { std::_Exit(status); }
 };

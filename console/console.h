@@ -49,6 +49,10 @@ void ReadLineInput(ShortText<C>& text) { text.length = ReadLineInput(text.chars,
 
 // Time and speaker.
 void Pause(int milliseconds);
+// Up to count pauses one after another, as Pause makes them, ended by a key: then at the
+// end of the pause it came in, where a key check after each pause would have found it.
+// Returns whether a key is waiting. The keyboard is waited on once for the whole time.
+bool PausesUntilKey(int milliseconds, int count);
 void ToneOn(int hertz);
 void ToneOff();
 

@@ -23,15 +23,9 @@ constexpr int PausesPerLine = 10;
 
 bool IsSpeedDigit(Byte key) { return key > '0' && key <= '9'; }
 
-// Checking for a key after each pause, not once a line, lets a key end the wait within
-// one pause even at the slowest speed.
-bool WaitOneLine() {
-  for (int pause = 0; pause < PausesPerLine; ++pause) {
-    console::Pause(scrollDelay);
-    if (console::KeyWaiting()) return false;
-  }
-  return true;
-}
+// A key ends the wait at the end of the pause it came in, so within one pause even at
+// the slowest speed.
+bool WaitOneLine() { return !console::PausesUntilKey(scrollDelay, PausesPerLine); }
 
 }  // namespace
 

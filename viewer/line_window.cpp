@@ -21,8 +21,6 @@ namespace {
 
 using toolkit::chapterFile;
 
-constexpr int KeptLines = 100;  // slots 301..400 become slots 1..100 on a forward move
-constexpr int MoveLines = WindowSlots - KeptLines;
 
 bool LineHolds(const ChapterLine& line, std::string_view text) {
   const int length = static_cast<int>(text.size());
@@ -84,14 +82,34 @@ void PageForward() {
   toolkit::DiscardWaitingKeys();
 }
 
+namespace {
+
+// The lines a move passed over brings, read again before the last move: its slots
+// 101..400 become the next window's slots 1..100 and stay in the slots that move does
+// not reach. Kept apart until all are in, so that a chapter that has shrunk under them
+// leaves the window as it was.
+ChapterLine readBack[MoveLines];
+
+bool ReadBackMove() {
+  for (ChapterLine& line : readBack) {
+    if (console::AtEndOfFile(chapterFile)) return false;
+    console::ReadTextLine(chapterFile, line);
+  }
+  return true;
+}
+
+}  // namespace
+
 // The window after the next move tests its slots 76..100 first: they are slots
 // 376..400 now. Its slots 101..400 are the next 300 lines of the file, and so on: each
 // move brings 300 lines, of which the last 25 are tested in the window after it. So the
-// moves are passed over, 300 lines at a time, while their lines cannot hold text; the
-// window before the one stopped at is then read back (its slots 101..400 become the next
-// window's slots 1..100 and stay in the slots the move does not reach), and the last
-// move is made as PageForward makes it.
-void PageForwardUntil(std::string_view text) {
+// moves are passed over, 300 lines at a time, while their lines cannot hold text and
+// fewer than mostMoves are made; the lines of the last move passed are then read back,
+// and the last move is made as PageForward makes it. When the chapter has shrunk since
+// the moves were passed, so that those lines are no longer all there, the window is
+// left as it was and moved on once from where it stood, as a reader moving one window
+// at a time would have found the chapter.
+void PageForwardUntil(std::string_view text, long long mostMoves) {
   if (!moreAfter) return;
   for (int slot = HighestSlotBeforeMove + 1; slot <= WindowSlots; ++slot) {
     if (LineHolds(lines[slot], text)) {
@@ -101,10 +119,11 @@ void PageForwardUntil(std::string_view text) {
   }
   // A reader that made the moves one by one would go on with the bytes already read.
   console::KeepUnreadBytes(chapterFile);
-  console::TextPlace move = console::PlaceOf(chapterFile);
+  const console::TextPlace start = console::PlaceOf(chapterFile);
+  console::TextPlace move = start;
   console::TextPlace movePassed;
   long long movesPassed = 0;
-  while (console::SkipTextLinesWithout(chapterFile, MoveLines, text)) {
+  while (movesPassed + 1 < mostMoves && console::SkipTextLinesWithout(chapterFile, MoveLines, text)) {
     movePassed = move;
     move = console::PlaceOf(chapterFile);
     ++movesPassed;
@@ -113,7 +132,12 @@ void PageForwardUntil(std::string_view text) {
     console::ReturnToPlace(chapterFile, move);
   } else {
     console::ReturnToPlace(chapterFile, movePassed);
-    for (int slot = KeptLines + 1; slot <= WindowSlots; ++slot) console::ReadTextLine(chapterFile, lines[slot]);
+    if (!ReadBackMove()) {
+      console::ReturnToPlace(chapterFile, start);
+      PageForward();
+      return;
+    }
+    for (int slot = KeptLines + 1; slot <= WindowSlots; ++slot) lines[slot] = readBack[slot - KeptLines - 1];
     moreBefore = true;
     fileLineMark += MoveLines * movesPassed;
     current = HighestSlotBeforeMove + 1;

@@ -19,6 +19,8 @@ using toolkit::PageRows;                    // rows of the page: the lines it sh
 constexpr int PageStep = 23;                // lines a Page key moves
 constexpr int HighestSlotBeforeMove = 375;  // with current above it the window moves on
 constexpr int LowestSlotBeforeMove = 25;    // with current below it the window moves back
+constexpr int KeptLines = 100;              // slots 301..400 become slots 1..100 on a forward move
+constexpr int MoveLines = WindowSlots - KeptLines;
 
 using ChapterLine = console::ShortText<80>;
 
@@ -41,10 +43,11 @@ bool LoadLinesUpTo(int lastSlot);
 void PageForward();
 // Makes the moves PageForward would make one after another, each as current passes 375
 // again, up to the first window in which the lines from slot 76 on may hold text (each
-// byte passed through UpperCase; text upper-cased), or whose move meets the chapter's
-// end. Called with current above 375. The lines of the windows passed over are counted,
-// not kept, so the moves cost little more than reading the file.
-void PageForwardUntil(std::string_view text);
+// byte passed through UpperCase; text upper-cased), whose move meets the chapter's end,
+// or that is the mostMoves-th. Called with current above 375. The lines of the windows
+// passed over are counted, not kept, so the moves cost little more than reading the file.
+constexpr long long AllMoves = 1LL << 62;
+void PageForwardUntil(std::string_view text, long long mostMoves = AllMoves);
 void PageBack();
 
 }  // namespace viewer

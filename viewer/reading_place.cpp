@@ -17,7 +17,9 @@ long long FileLineOfSlot(int slot) {
 
 // The window ends as the End command leaves it on the way: current steps on, and the
 // window moves on whenever current passes slot 375. Whole stretches within the window
-// are stepped at once, since nothing else happens between the single steps.
+// are stepped at once, since nothing else happens between the single steps, and the
+// moves up to the window in whose slots 76..375 the line lies are made at once, as End
+// makes them.
 void MoveToResumedPage() {
   const long long target = resumeLine;
   resumeLine = 0;
@@ -28,7 +30,11 @@ void MoveToResumedPage() {
     if (missing <= 0) break;
     const int limit = moreAfter ? HighestSlotBeforeMove + 1 : lastLine;
     current = missing < limit - current ? current + static_cast<int>(missing) : limit;
-    if (current > HighestSlotBeforeMove) PageForward();
+    if (current > HighestSlotBeforeMove) {
+      // Each move brings slot 375 300 lines further on.
+      const long long beyond = target - FileLineOfSlot(HighestSlotBeforeMove);
+      PageForwardUntil({}, (beyond + MoveLines - 1) / MoveLines);
+    }
   }
   ShowStatusLine();
 }

@@ -86,12 +86,13 @@ void ApplyPageColours() {
 
 // Reads forward, window by window, until the chapter's last line is at the bottom: as
 // current is raised line by line the window moves on each time it passes 375, until a
-// move meets the end.
+// move meets the end. A chapter that grows meanwhile is read on to its new end.
 void ShowChapterEnd() {
   ShowLoadingMessage();
-  if (moreAfter) {
-    current = (current > HighestSlotBeforeMove ? current : HighestSlotBeforeMove) + 1;
+  if (moreAfter) current = (current > HighestSlotBeforeMove ? current : HighestSlotBeforeMove) + 1;
+  while (moreAfter) {
     PageForwardUntil({});
+    if (moreAfter) current = HighestSlotBeforeMove + 1;
   }
   if (current < lastLine) current = lastLine;
   ShowStatusLine();

@@ -42,6 +42,13 @@ class HeadlessBackend final : public ConsoleBackend {
   void SleepUntil(long long deadlineMicros) override {
     if (deadlineMicros > now) now = deadlineMicros;
   }
+  // The clock goes on to the next scripted key (or break), or to the deadline.
+  void WaitForKeyUntil(long long deadlineMicros) override {
+    long long until = nextByte < script.size() && script[nextByte].atMicros < deadlineMicros
+                          ? script[nextByte].atMicros
+                          : deadlineMicros;
+    if (until > now) now = until;
+  }
   void Restore() override {}
   [[noreturn]] void Exit(int status) override { throw ProgramEnded{status}; }
 };

@@ -28,6 +28,32 @@ void Pause(int milliseconds) {
   CheckBreak();
 }
 
+bool PausesUntilKey(int milliseconds, int count) {
+  CheckBreak();
+  long long now = Backend().NowMicros();
+  const long long start = chainDeadline >= 0 && now <= chainDeadline + ChainSlackMicros ? chainDeadline : now;
+  const long long step = static_cast<long long>(milliseconds > 0 ? milliseconds : 0) * 1000;
+  const long long end = start + step * (count > 0 ? count : 0);
+  PresentScreen();
+  while (!KeyWaiting()) {
+    if (Backend().NowMicros() >= end) {
+      chainDeadline = end;
+      return false;
+    }
+    Backend().WaitForKeyUntil(end);
+    CheckBreak();
+  }
+  // The key came in pause number ceil((now - start) / step), counting from 1.
+  now = Backend().NowMicros();
+  long long pauses = step > 0 ? (now - start + step - 1) / step : count;
+  if (pauses < 1) pauses = 1;
+  if (pauses > count) pauses = count;
+  chainDeadline = start + step * pauses;
+  Backend().SleepUntil(chainDeadline);
+  CheckBreak();
+  return true;
+}
+
 void ToneOn(int hertz) { Sound().Tone(Backend().NowMicros(), hertz); }
 
 void ToneOff() { Sound().Tone(Backend().NowMicros(), 0); }

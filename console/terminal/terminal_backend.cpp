@@ -46,6 +46,7 @@ class TerminalBackend final : public ConsoleBackend {
   int ReadKeyBytes(Byte* out, int room, bool wait) override;
   long long NowMicros() override { return MonotonicMicros(); }
   void SleepUntil(long long deadlineMicros) override;
+  void WaitForKeyUntil(long long deadlineMicros) override;
   void Restore() override;
   [[noreturn]] void Exit(int status) override;
 };
@@ -237,6 +238,14 @@ void TerminalBackend::SleepUntil(long long deadlineMicros) {
     }
     if (WaitForWake(watching ? device.input : -1, deadlineMicros)) watching = false;
   }
+}
+
+// Waits on the keyboard and the wake pipe; a key sequence begun waits no longer than its
+// settling time, when its bytes are decided.
+void TerminalBackend::WaitForKeyUntil(long long deadlineMicros) {
+  if (session.active) FollowSignals();
+  long long settle = TerminalKeysSettleDeadline();
+  WaitForWake(device.input, settle >= 0 && settle < deadlineMicros ? settle : deadlineMicros);
 }
 
 // The way back, step by step. What the terminal does not take of the strings that give

@@ -45,7 +45,14 @@ class PageRecorder final : public console::ConsoleBackend {
   }
   int ReadKeyBytes(console::Byte* out, int room, bool wait) override { return inner_.ReadKeyBytes(out, room, wait); }
   long long NowMicros() override { return inner_.NowMicros(); }
-  void SleepUntil(long long deadlineMicros) override { inner_.SleepUntil(deadlineMicros); }
+  void SleepUntil(long long deadlineMicros) override {
+    ++waits;
+    inner_.SleepUntil(deadlineMicros);
+  }
+  void WaitForKeyUntil(long long deadlineMicros) override {
+    ++waits;
+    inner_.WaitForKeyUntil(deadlineMicros);
+  }
   void Restore() override { inner_.Restore(); }
   [[noreturn]] void Exit(int status) override;
 
@@ -61,6 +68,7 @@ class PageRecorder final : public console::ConsoleBackend {
   }
 
   std::vector<Shot> shots;
+  int waits = 0;  // sleeps and waits for a key
 
  private:
   console::ConsoleBackend& inner_;
@@ -118,6 +126,21 @@ class AutoScrolling : public ::testing::Test {
   long long chapterLines = 0;
   long long start = 0;
 };
+
+// One wait a line, however short the pauses: the program wakes once a line interval,
+// and once more for a key, at the end of the pause the key came in.
+TEST_F(AutoScrolling, WaitsOnceALine) {
+  toolkit::soundOn = false;
+  OpenAt(1000, 24);
+  const long long keyAt = start + 50 * 20 + 7;
+  console::headless::AddKeys(keyAt, "x");
+  toolkit::lastKey = '9';
+  viewer::AutoScroll();
+  EXPECT_EQ(console::headless::NowMillis(), start + 50 * 20 + 8);
+  EXPECT_EQ(viewer::current, 24 + 51);
+  EXPECT_LE(recorder->waits, 52);
+  recorder.reset();
+}
 
 TEST_F(AutoScrolling, EachDigitScrollsAtItsSpeed) {
   const int delays[9] = {500, 250, 120, 60, 30, 15, 8, 4, 2};

@@ -137,11 +137,13 @@ int WatchingBackend::ReadKeyBytes(console::Byte* out, int room, bool wait) {
 
 long long WatchingBackend::NowMicros() {
   ++clockReadings;
+  if (atClockReading) atClockReading();
   if (breakAtClockReading != 0 && clockReadings >= breakAtClockReading) console::breakRequested = 1;
   if (microsPerClockReading > 0) inner_.SleepUntil(inner_.NowMicros() + microsPerClockReading);
   return inner_.NowMicros();
 }
 void WatchingBackend::SleepUntil(long long deadlineMicros) { inner_.SleepUntil(deadlineMicros); }
+void WatchingBackend::WaitForKeyUntil(long long deadlineMicros) { inner_.WaitForKeyUntil(deadlineMicros); }
 void WatchingBackend::Restore() { inner_.Restore(); }
 void WatchingBackend::Exit(int status) {
   inner_.Exit(status);

@@ -71,6 +71,7 @@ class WatchingBackend final : public console::ConsoleBackend {
   WatchingBackend& operator=(const WatchingBackend&) = delete;
   std::function<void()> beforeKey;
   std::function<void()> atPresent;  // called each time the screen is presented
+  std::function<void()> atClockReading;  // called each time the clock is read
   // Long work on the virtual clock: each reading of the clock moves it on by this much,
   // as if the work between two readings took that long.
   long long microsPerClockReading = 0;
@@ -86,6 +87,7 @@ class WatchingBackend final : public console::ConsoleBackend {
   int ReadKeyBytes(console::Byte* out, int room, bool wait) override;
   long long NowMicros() override;
   void SleepUntil(long long deadlineMicros) override;
+  void WaitForKeyUntil(long long deadlineMicros) override;
   void Restore() override;
   [[noreturn]] void Exit(int status) override;
 

@@ -359,6 +359,7 @@ class PresentRecorder final : public console::ConsoleBackend {
   int ReadKeyBytes(console::Byte* out, int room, bool wait) override { return inner_.ReadKeyBytes(out, room, wait); }
   long long NowMicros() override { return inner_.NowMicros(); }
   void SleepUntil(long long deadlineMicros) override { inner_.SleepUntil(deadlineMicros); }
+  void WaitForKeyUntil(long long deadlineMicros) override { inner_.WaitForKeyUntil(deadlineMicros); }
   void Restore() override { inner_.Restore(); }
   [[noreturn]] void Exit(int status) override {
     inner_.Exit(status);

@@ -24,6 +24,7 @@
 #include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/page_drawing.h"
+#include "viewer/reading_place.h"
 #include "viewer/status_line.h"
 #include "viewer/viewer_screen.h"
 
@@ -104,6 +105,7 @@ struct Rewrite {
 struct Scenario {
   std::vector<std::string> commands;
   std::vector<Rewrite> rewrites;
+  long long resumeLine = 0;  // the chapter opens at the page that ends with this line
 };
 
 // Notes a moment each time the program waits for a key, and rewrites the chapter at the
@@ -210,11 +212,19 @@ class StepByStepSearch {
 
 // The key loop of the reading screen for the keys the scenarios use, with the window
 // moved step by step.
-void RunStepByStep() {
+void RunStepByStep(long long resumeLine) {
   viewer::LoadChapterStart();
   viewer::ShowStatusLine();
   current = lastLine <= 23 ? lastLine : 24;
   if (lastLine > 23) current = 24;
+  if (current >= 1 && FileLineOfSlot(current) < resumeLine) {
+    viewer::ShowLoadingMessage();
+    while (current < lastLine && FileLineOfSlot(current) < resumeLine) {
+      ++current;
+      if (current > 375) step_by_step::PageForward();
+    }
+    viewer::ShowStatusLine();
+  }
   viewer::DrawPage();
   while (lastKey != 27) {
     lastKey = console::UpperCase(console::ReadKey());
@@ -249,11 +259,22 @@ void RunStepByStep() {
   }
 }
 
+// A change of the chapter at a reading of the clock after the first key was read (each
+// block of the file read looks at the clock, so any point of a long move can be
+// reached): change is called at the readingth, counting from 1.
+struct ChangeAtReading {
+  long long reading = 0;  // 0: none
+  std::function<void()> change;
+};
+
 class WindowEquivalence : public ::testing::Test {
  protected:
   void TearDown() override { console::CloseTextFile(toolkit::chapterFile); }
 
-  std::vector<Moment> Run(const std::string& chapter, const Scenario& scenario, bool stepByStep) {
+  // readings, when given, is set to the number of clock readings from the first key read
+  // to the second.
+  std::vector<Moment> Run(const std::string& chapter, const Scenario& scenario, bool stepByStep,
+                          const ChangeAtReading& hook = {}, long long* readings = nullptr) {
     StartProgram();
     toolkit::soundOn = false;
     OpenChapter(folder, chapter);
@@ -263,8 +284,15 @@ class WindowEquivalence : public ::testing::Test {
     Recorder recorder(folder, scenario);
     WatchingBackend watch;
     watch.beforeKey = [&recorder] { recorder.Note(); };
-    stepByStep ? RunStepByStep() : viewer::ViewChapter();
+    long long afterFirstKey = 0;
+    watch.atClockReading = [&] {
+      if (recorder.moments.size() != 1) return;
+      if (++afterFirstKey == hook.reading) hook.change();
+    };
+    viewer::resumeLine = stepByStep ? 0 : scenario.resumeLine;
+    stepByStep ? RunStepByStep(scenario.resumeLine) : viewer::ViewChapter();
     console::CloseTextFile(toolkit::chapterFile);
+    if (readings) *readings = afterFirstKey;
     return recorder.moments;
   }
 
@@ -341,6 +369,20 @@ TEST_F(WindowEquivalence, EndAndPageUpAcrossTheEdges) {
       }
 }
 
+// Opening a chapter at the page where it was left: the window moved on as End moves it,
+// up to the window that holds the line, for a line anywhere in the chapter or past it.
+TEST_F(WindowEquivalence, ResumingAtAFarLine) {
+  for (const ShapeName& shape : Shapes)
+    for (long long count : Counts)
+      for (long long line : {25LL, 375LL, 376LL, 675LL, 676LL, 975LL, 1000LL, count / 2, count - 24, count, count + 900}) {
+        SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, resumed at " +
+                     std::to_string(line));
+        Scenario scenario{Join({Times(PageUp, 2), Times(Down, 3), Times(PageDown, 2)}), {}};
+        scenario.resumeLine = line;
+        ExpectSameRuns(Chapter(shape.shape, count), scenario);
+      }
+}
+
 TEST_F(WindowEquivalence, Searches) {
   for (const ShapeName& shape : Shapes)
     for (long long count : Counts) {
@@ -395,6 +437,66 @@ TEST_F(WindowEquivalence, AChapterThatShrinksOrGrowsBetweenMoves) {
                        {Join({{std::string(End)}, Times(PageUp, 14), {std::string(End)}}), {{1, later}}});
       }
     }
+}
+
+// Lines added at the end of a chapter of the shape, numbered from 1.
+std::string MoreLines(Shape shape, long long count) {
+  std::string bytes;
+  for (long long n = 1; n <= count; ++n) bytes += "more " + std::to_string(n) + (shape == Shape::CrAlone ? "\r" : "\r\n");
+  return bytes;
+}
+
+// Another program appends to the chapter, or cuts it short, while End reads it: at
+// every reading of the clock in turn from the End key on, so at every block read while
+// the moves are passed over, when the end is met, while the last move passed is read
+// back and while the last moves are made. A reader moving the window one step at a
+// time would have found the chapter as it was, or as it became, at any of its own
+// reads: End must leave what one of those runs leaves (a grown chapter read to its new
+// end), and never a window past its slots.
+TEST_F(WindowEquivalence, EndOnAChapterThatGrowsOrShrinksWhileItReads) {
+  const Scenario end{{std::string(End)}, {}};
+  for (const ShapeName& shape : Shapes) {
+    SCOPED_TRACE(shape.name);
+    const std::string chapter = Chapter(shape.shape, shape.shape == Shape::LongLines ? 2000 : 30000);
+    ASSERT_GT(chapter.size(), 2u * 65536);
+    long long readings = 0;
+    Run(chapter, end, false, {}, &readings);
+    const Moment asItWas = Run(chapter, end, true).at(1);
+
+    // Grown by more lines than a move brings, so that the last move read back is
+    // followed by full ones.
+    const std::string grown = chapter + MoreLines(shape.shape, 700);
+    const Moment asItBecame = Run(grown, end, true).at(1);
+    long long firstUnseen = 0;
+    for (long long reading = 1; reading <= readings; ++reading) {
+      SCOPED_TRACE("grown at clock reading " + std::to_string(reading) + " of " + std::to_string(readings));
+      const Moment after =
+          Run(chapter, end, false, {reading, [&] { folder.Write("chapter.txt", grown); }}).at(1);
+      const bool seen = after == asItBecame;
+      ASSERT_TRUE(seen || after == asItWas) << Difference({asItBecame}, {after});
+      // Once a growth comes too late to be read, so do all later ones.
+      if (!seen && firstUnseen == 0) firstUnseen = reading;
+      EXPECT_TRUE(firstUnseen == 0 || !seen || asItBecame == asItWas);
+    }
+    EXPECT_TRUE(firstUnseen == 0 || firstUnseen > readings / 2 || asItBecame == asItWas);
+
+    // Cut short: a reader that had read up to a block's end when the chapter was cut
+    // goes on with the bytes it holds, so it finds the chapter cut at that block's end
+    // or at the cut, whichever is later.
+    for (size_t cut : {size_t{65536 + 10}, chapter.size() / 2, chapter.size() - 50}) {
+      std::vector<Moment> possible;
+      for (size_t found = cut; found < chapter.size(); found = (found / 65536 + 1) * 65536)
+        possible.push_back(Run(chapter.substr(0, found), end, true).at(1));
+      possible.push_back(asItWas);
+      for (long long reading = 1; reading <= readings; ++reading) {
+        SCOPED_TRACE("cut to " + std::to_string(cut) + " bytes at clock reading " + std::to_string(reading));
+        const Moment after =
+            Run(chapter, end, false, {reading, [&] { folder.Write("chapter.txt", chapter.substr(0, cut)); }}).at(1);
+        ASSERT_TRUE(std::find(possible.begin(), possible.end(), after) != possible.end())
+            << Difference({possible.front()}, {after});
+      }
+    }
+  }
 }
 
 }  // namespace
