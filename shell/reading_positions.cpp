@@ -24,6 +24,16 @@ Position positions[RememberedChapters];
 int order[RememberedChapters];  // numbers of the positions in use, the one used last first
 int positionCount;
 
+// The pages this reader left its chapters on since its last save, the one left last
+// first. A save reads the file again and changes these alone, so that the pages other
+// readers saved in the meantime stay.
+struct Move {
+  FileName chapter;
+  long long line = 0;
+};
+Move moves[MaxChapters];
+int moveCount;
+
 char bookPath[console::FolderPathCapacity];  // the current book's folder
 int bookPathLength = 0;
 char statePath[console::StatePathCapacity];
@@ -60,8 +70,7 @@ void MoveToFront(int k) {
   order[0] = number;
 }
 
-void Remember(const FileName& chapter, long long line) {
-  if (line <= 0) return;  // no page of it was shown
+void SetPosition(const FileName& chapter, long long line) {
   int k = FindPosition(chapter);
   if (k < 0) {
     if (positionCount < RememberedChapters) {
@@ -78,13 +87,17 @@ void Remember(const FileName& chapter, long long line) {
   MoveToFront(k);
 }
 
-void SavePositions() {
-  const int length = FormatPositions(positions, order, positionCount, stateBytes, StateBytesCapacity);
-  if (int failed = console::WriteStateFile(statePath, stateBytes, length)) {
-    SetNote("cannot save the reading positions in", statePath, failed);
-  } else {
-    console::SetExitNote({});
+void Remember(const FileName& chapter, long long line) {
+  if (line <= 0) return;  // no page of it was shown
+  SetPosition(chapter, line);
+  int k = 0;
+  while (k < moveCount && moves[k].chapter.view() != chapter.view()) ++k;
+  if (k == moveCount) {
+    if (moveCount == MaxChapters) return;  // more files than a book has chapters: not one of its own
+    ++moveCount;
   }
+  std::memmove(moves + 1, moves, static_cast<size_t>(k) * sizeof moves[0]);
+  moves[0] = {chapter, line};
 }
 
 bool ReadPositions() {
@@ -113,6 +126,33 @@ bool ReadPositions() {
   return true;
 }
 
+// Under the lock: the file as it stands now, this reader's moves on it, written back.
+void SavePositions() {
+  if (int failed = console::LockStateFile(statePath)) {
+    if (failed == EWOULDBLOCK) {
+      std::snprintf(note, sizeof note, "folio: cannot save the reading positions in %s: another reader kept it locked\n",
+                    statePath);
+      console::SetExitNote(note);
+    } else {
+      SetNote("cannot save the reading positions in", statePath, failed);
+    }
+    return;
+  }
+  positionCount = 0;
+  const bool readable = ReadPositions();
+  for (int k = moveCount - 1; k >= 0; --k) SetPosition(moves[k].chapter, moves[k].line);
+  if (readable) {
+    const int length = FormatPositions(positions, order, positionCount, stateBytes, StateBytesCapacity);
+    if (int failed = console::WriteStateFile(statePath, stateBytes, length)) {
+      SetNote("cannot save the reading positions in", statePath, failed);
+    } else {
+      moveCount = 0;
+      console::SetExitNote({});
+    }
+  }
+  console::UnlockStateFile();
+}
+
 // A break ends the program at once: the chapter being read is remembered on the way out.
 void SaveAtBreak() {
   if (chapterBeingRead == nullptr) return;
@@ -125,6 +165,7 @@ void SaveAtBreak() {
 
 void StartResuming() {
   positionCount = 0;
+  moveCount = 0;
   positionsKept = false;
   chapterBeingRead = nullptr;
   if (!resumeReading) return;

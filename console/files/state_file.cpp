@@ -1,6 +1,8 @@
 #include "console/files/state_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 
 #include "console/files/write_all.h"
 
@@ -26,6 +30,41 @@ int MakeFolders(const char* path) {
     *slash = '/';
   }
   return 0;
+}
+
+int lockDescriptor = -1;
+
+// A name that mkostemp made of the file's name: the name, a dot and six letters or digits.
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+  if (entry.size() != name.size() + 7 || !entry.starts_with(name) || entry[name.size()] != '.') return false;
+  for (char c : entry.substr(name.size() + 1)) {
+    const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit) return false;
+  }
+  return true;
+}
+
+// Temporaries are made and renamed under the lock, so the lock's holder finds only those
+// of writes that were killed. Removing them is worth a try; a failure changes nothing else.
+void RemoveTemporaries(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return;
+  char folder[StatePathCapacity];
+  std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(slash - path), path);
+  const std::string_view name(slash + 1);
+  const int descriptor = open(folder[0] == '\0' ? "/" : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  alignas(dirent64) static char entries[8192];
+  for (;;) {
+    const ssize_t got = getdents64(descriptor, entries, sizeof entries);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const dirent64* entry = reinterpret_cast<const dirent64*>(entries + at);
+      if (IsTemporaryOf(entry->d_name, name)) unlinkat(descriptor, entry->d_name, 0);
+      at += entry->d_reclen;
+    }
+  }
+  close(descriptor);
 }
 
 }  // namespace
@@ -69,9 +108,41 @@ int ReadStateFile(const char* path, char* bytes, int capacity, int& length) {
   return failed;
 }
 
+int LockStateFile(const char* path) {
+  if (lockDescriptor >= 0) return 0;
+  if (std::strlen(path) + 8 > static_cast<size_t>(StatePathCapacity)) return ENAMETOOLONG;
+  if (int failed = MakeFolders(path)) return failed;
+  char lockPath[StatePathCapacity];
+  std::snprintf(lockPath, sizeof lockPath, "%s.lock", path);
+  const int descriptor = open(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  if (descriptor < 0) return errno;
+  // Another reader holds the lock for the few milliseconds of its save; one that holds it
+  // longer is stopped or stuck, and is not waited for beyond the limit.
+  constexpr int TryMillis = 10;
+  for (int waited = 0;; waited += TryMillis) {
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) break;
+    const int failed = errno;
+    if ((failed != EWOULDBLOCK && failed != EINTR) || waited >= StateLockWaitMillis) {
+      close(descriptor);
+      return failed == EINTR ? EWOULDBLOCK : failed;
+    }
+    const timespec pause{0, TryMillis * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+  lockDescriptor = descriptor;
+  return 0;
+}
+
+void UnlockStateFile() {
+  if (lockDescriptor < 0) return;
+  close(lockDescriptor);  // closing the one descriptor of the lock gives it back
+  lockDescriptor = -1;
+}
+
 int WriteStateFile(const char* path, const char* bytes, int length) {
   if (std::strlen(path) + 8 > static_cast<size_t>(StatePathCapacity)) return ENAMETOOLONG;
   if (int failed = MakeFolders(path)) return failed;
+  RemoveTemporaries(path);
   char temporary[StatePathCapacity];
   std::snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
   int descriptor = mkostemp(temporary, O_CLOEXEC);

@@ -2,6 +2,8 @@
 // The one file the reader keeps of its own accord: a small state file in the folder
 // $XDG_STATE_HOME/folio/ (~/.local/state/folio/ when XDG_STATE_HOME is unset or not an
 // absolute path), read whole and replaced whole, so that it is never seen half written.
+// Readers that run at once change it in turn, each under its lock (an flock on the file
+// NAME.lock beside it, which stays).
 #include <string_view>
 
 namespace console {
@@ -15,8 +17,16 @@ int StateFilePath(std::string_view name, char* path, int capacity);
 // ENOENT (or ENOTDIR) when there is no such file, EISDIR when it is a folder, EFBIG when
 // it holds more than capacity bytes.
 int ReadStateFile(const char* path, char* bytes, int capacity, int& length);
-// Creates the file's folders as needed, writes bytes to a new file beside it and
-// renames that over it. Returns 0 or an error number; on failure the old file stays.
+// Creates the file's folders as needed and takes its lock, waiting at most
+// StateLockWaitMillis while another process holds it. Returns 0 or an error number
+// (EWOULDBLOCK when the wait ran out).
+constexpr int StateLockWaitMillis = 500;
+int LockStateFile(const char* path);
+// Gives the lock back; nothing when it is not held.
+void UnlockStateFile();
+// Under the lock: removes the temporaries NAME.XXXXXX that an interrupted write left
+// beside the file, writes bytes to a new one and renames that over the file. Returns 0
+// or an error number; on failure the old file stays.
 int WriteStateFile(const char* path, const char* bytes, int length);
 
 }  // namespace console

@@ -4,14 +4,19 @@
 // at its end; a full state file gives up the chapter used longest ago.
 #include "shell/reading_positions.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/headless/headless_backend.h"
@@ -20,6 +25,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
 #include "viewer/line_window.h"
+#include "viewer/reading_place.h"
 
 namespace {
 
@@ -123,7 +129,23 @@ class Resuming : public ::testing::Test {
     return RunProgram(Script("\r", presses + Presses{leave, "\x1b"}));
   }
   Place PlaceOnOpening() { return PlaceAfter({}); }
+
+  // One line of the state file: a page of a chapter of this book (or of another).
+  std::string Line(long long page, const std::string& chapter, const std::string& book = "") const {
+    return std::to_string(page) + "\t" + chapter + "\t" + (book.empty() ? folder.path() : book) + "\n";
+  }
+  // This reader leaves the chapter on the page ending at line: the steps of a visit
+  // around the viewer, with the file changed by others at will while it is read.
+  void LeaveChapter(const std::string& name, long long line) {
+    static shell::FileName chapter;
+    console::SetText(chapter, name);
+    shell::BeginChapterVisit(chapter);
+    viewer::shownLine = line;
+    shell::EndChapterVisit();
+  }
 };
+
+const std::string Header = "folio reading positions 1\n";
 
 TEST_F(Resuming, AChapterOpensOnThePageItWasLeftOnWithTheWindowAsTheKeysLeftIt) {
   const Presses keys = Repeated(PageDown, 100) + Repeated(Down, 7);  // deep in the chapter, the window moved 7 times
@@ -232,6 +254,71 @@ TEST_F(Resuming, NamesAndPathsWithTabsAndLineEndsComeBackWhole) {
   ASSERT_EQ(ReadAndLeave(Repeated(PageDown, 4)), 0);
   EXPECT_NE(FileBytes(PositionsFile()).find("116\ta\\x09b\\x5Cc.txt\t"), std::string::npos) << FileBytes(PositionsFile());
   EXPECT_EQ(PlaceOnOpening().rows[23], "odd 116") << ScreenDump();
+}
+
+// Two readers of one book at once: each save reads the file again and changes only the
+// pages its reader moved, so the other reader's pages stay, whichever saved last.
+TEST_F(Resuming, TwoReadersAtOnceKeepEachOthersPages) {
+  std::filesystem::create_directories(state + "/folio");
+  WriteFile(PositionsFile(), Header + Line(116, "other.txt") + Line(9, "long.txt", "/another/book"));
+  shell::StartResuming();  // this reader starts and opens a chapter
+  WriteFile(PositionsFile(), Header + Line(200, "other.txt") + Line(9, "long.txt", "/another/book"));  // the other saves
+  LeaveChapter("long.txt", 70);
+  EXPECT_EQ(FileBytes(PositionsFile()),
+            Header + Line(70, "long.txt") + Line(200, "other.txt") + Line(9, "long.txt", "/another/book"));
+  WriteFile(PositionsFile(), Header + Line(300, "other.txt") + Line(80, "long.txt"));  // the other saves again
+  LeaveChapter("other.txt", 150);
+  EXPECT_EQ(FileBytes(PositionsFile()), Header + Line(150, "other.txt") + Line(80, "long.txt"));
+}
+
+// A reader that finds the file locked waits for the holder's save and reads that save.
+TEST_F(Resuming, ASaveWaitsForTheLockAndKeepsWhatTheHolderSaved) {
+  std::filesystem::create_directories(state + "/folio");
+  shell::StartResuming();
+  const int lock = open((PositionsFile() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  std::thread holder([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WriteFile(PositionsFile(), Header + Line(116, "other.txt"));
+    close(lock);
+  });
+  LeaveChapter("long.txt", 70);
+  holder.join();
+  EXPECT_EQ(FileBytes(PositionsFile()), Header + Line(70, "long.txt") + Line(116, "other.txt"));
+}
+
+// A lock held for longer than any save takes is not waited for without end: the page is
+// not saved, the file stays as it is, and the exit says why.
+TEST_F(Resuming, ALockHeldTooLongIsReportedAndTheFileLeftAsItIs) {
+  std::filesystem::create_directories(state + "/folio");
+  WriteFile(PositionsFile(), Header + Line(116, "other.txt"));
+  const int lock = open((PositionsFile() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  testing::internal::CaptureStderr();
+  const int status = ReadAndLeave(Repeated(PageDown, 2));
+  const std::string errors = testing::internal::GetCapturedStderr();
+  close(lock);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(errors, "folio: cannot save the reading positions in " + PositionsFile() + ": another reader kept it locked\n");
+  EXPECT_EQ(FileBytes(PositionsFile()), Header + Line(116, "other.txt"));
+}
+
+// A save killed between making its temporary and renaming it leaves positions.XXXXXX;
+// the next save removes such names and nothing else.
+TEST_F(Resuming, TemporariesOfKilledSavesAreRemovedByTheNextSave) {
+  const std::string folio = state + "/folio/";
+  std::filesystem::create_directories(folio);
+  const std::vector<std::string> stale = {"positions.a8Zq0x", "positions.XXXXXX", "positions.000000"};
+  const std::vector<std::string> kept = {"positions.a8Zq0", "positions.a8Zq0xy", "positions.a8-q0x", "other.a8Zq0x",
+                                         "positions_a8Zq0x"};
+  for (const std::string& name : stale) WriteFile(folio + name, "half a save");
+  for (const std::string& name : kept) WriteFile(folio + name, "not a save");
+  ASSERT_EQ(ReadAndLeave(Repeated(PageDown, 2)), 0);
+  for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(folio + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folio + name)) << name;
+  EXPECT_EQ(FileBytes(PositionsFile()), Header + Line(70, "long.txt"));
 }
 
 }  // namespace
