@@ -1,9 +1,11 @@
-# Two commands on a new machine: `make run` and `make test`.
+# Two commands on a new machine: `make run` and `make test`. `make` alone builds the
+# programs only, as `make run` does, and needs no test packages.
 BUILD      ?= build
 PROGRAMS   ?= build-programs
 SANITIZE   ?= build-sanitize
 BENCH      ?= build-bench
 FUZZ       ?= build-fuzz
+CLANG      ?= build-clang
 FUZZ_SECONDS ?= 20
 TEST_FUZZ_SECONDS ?= 15
 PREFIX     ?= /usr/local
@@ -13,9 +15,9 @@ CMAKE_ARGS ?=
 
 CONFIGURE   = cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all deps deps-run programs build run test test-sanitize bench fuzz install uninstall clean
+.PHONY: all deps deps-run programs build run test test-sanitize test-clang bench fuzz install uninstall clean
 
-all: build
+all: programs
 
 # What building and running the programs need, and what the tests, fuzzers and
 # benchmarks need as well.
@@ -50,16 +52,22 @@ test-sanitize: deps
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS) -L unit --timeout 600
 
+# The programs and the tests built with clang as well, and the headless tests run.
+test-clang: deps
+	$(CONFIGURE) -B $(CLANG) -DCMAKE_CXX_COMPILER=clang++ -DFOLIO_TESTS=ON $(CMAKE_ARGS)
+	cmake --build $(CLANG) -j $(JOBS)
+	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS) -L unit --timeout 600
+
 bench: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DFOLIO_TESTS=OFF -DFOLIO_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH) -j $(JOBS)
 	cmake --build $(BENCH) --target run-benchmarks
 
-# The libFuzzer targets with clang, each for FUZZ_SECONDS on its corpus.
+# The libFuzzer targets with clang, each for FUZZ_SECONDS on its corpus, side by side.
 fuzz: deps
-	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFOLIO_TESTS=OFF -DFOLIO_FUZZ=ON -DFUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_ARGS)
+	cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFOLIO_WERROR=ON -DFOLIO_TESTS=OFF -DFOLIO_FUZZ=ON -DFUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_ARGS)
 	cmake --build $(FUZZ) -j $(JOBS)
-	cmake --build $(FUZZ) --target run-fuzzers
+	cmake --build $(FUZZ) --target run-fuzzers -j $(JOBS)
 
 install: programs
 	DESTDIR=$(DESTDIR) cmake --install $(PROGRAMS) --prefix $(PREFIX)
@@ -69,4 +77,4 @@ uninstall:
 	      $(DESTDIR)$(PREFIX)/share/man/man1/folio.1 $(DESTDIR)$(PREFIX)/share/man/man1/folio-bind.1
 
 clean:
-	rm -rf $(BUILD) $(PROGRAMS) $(SANITIZE) $(BENCH) $(FUZZ)
+	rm -rf $(BUILD) $(PROGRAMS) $(SANITIZE) $(BENCH) $(FUZZ) $(CLANG)

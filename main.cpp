@@ -1,3 +1,5 @@
+#include "console/console.h"
 #include "shell/program.h"
 
-int main(int count, char** arguments) { shell::Main(count, arguments); }
+// The reader on the real console: the terminal, the sound output and the printer.
+int main(int count, char** arguments) { shell::Main(count, arguments, console::StartConsole); }

@@ -60,9 +60,9 @@ class PrinterOutput {
   virtual void AbandonJob() = 0;
 };
 
-void InstallBackend(ConsoleBackend* backend);
-void InstallSoundOutput(SoundOutput* output);
-void InstallPrinterOutput(PrinterOutput* output);
+void InstallBackend(ConsoleBackend* installed);
+void InstallSoundOutput(SoundOutput* installed);
+void InstallPrinterOutput(PrinterOutput* installed);
 ConsoleBackend& Backend();
 SoundOutput& Sound();
 PrinterOutput& PrinterDevice();

@@ -31,9 +31,9 @@ namespace {
 
 }  // namespace
 
-void Main(int count, const char* const* arguments) {
+void Main(int count, const char* const* arguments, void (*startConsole)()) {
   FollowCommandLine(ReadCommandLine(count, arguments, console::ResumeSetting()));
-  console::StartConsole();
+  startConsole();
   RunReader();
 }
 

@@ -5,9 +5,9 @@ namespace shell {
 
 struct CommandLine;
 
-// The program's entry: follows the command line, makes the real console ready, then
-// RunReader; never returns.
-[[noreturn]] void Main(int count, const char* const* arguments);
+// The program's entry: follows the command line, makes the console ready with
+// startConsole (the program's choice of platforms), then RunReader; never returns.
+[[noreturn]] void Main(int count, const char* const* arguments, void (*startConsole)());
 // Does what the command line asks that needs no screen (the help, the version, a
 // refusal, the book check), ending the program there, and otherwise enters the book's
 // folder and takes the settings for RunReader. Nothing here touches the terminal.

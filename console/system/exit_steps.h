@@ -6,10 +6,10 @@
 
 namespace console {
 
-// The note replaces any earlier one; an empty note removes it. Kept to its first
+// The text replaces any earlier note; an empty text removes it. Kept to its first
 // ExitNoteCapacity characters.
 constexpr int ExitNoteCapacity = 4400;
-void SetExitNote(std::string_view note);
+void SetExitNote(std::string_view text);
 // The step must not wait for the user: it runs with the terminal already given back.
 // nullptr removes it.
 using BreakStep = void (*)();

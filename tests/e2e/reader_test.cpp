@@ -103,9 +103,10 @@ TEST(ReaderTest, ReadsTheLongChapterFromTheMenuAndLeavesTheTerminalAsFound) {
   // The arrows move the highlight and wrap at both ends.
   const std::pair<const char*, int> moves[] = {{"Up", 7},   {"Down", 1}, {"Down", 2},
                                                {"Down", 3}, {"Down", 4}, {"Down", 5}};
-  for (auto [key, entry] : moves) {
+  for (const auto& [key, entry] : moves) {
     run.session.SendKeys({key});
-    EXPECT_TRUE(TmuxSession::WaitUntil([&] { return HighlightedEntry(run.session.Cells()) == entry; }))
+    const int wanted = entry;  // clang before 16 captures no structured binding in a lambda
+    EXPECT_TRUE(TmuxSession::WaitUntil([&] { return HighlightedEntry(run.session.Cells()) == wanted; }))
         << key << " to entry " << entry << "\n"
         << run.Dump();
   }
@@ -148,9 +149,10 @@ TEST(ReaderTest, AltKeysAreThePcsExtendedKeysOnTheMenuAndInAChapter) {
       << run.Dump();
   const std::pair<const char*, int> moves[] = {{"M-F1", 7}, {"M-F9", 1}, {"M-x", 1},  {"M-F9", 2},
                                                {"M-X", 2},  {"M-F9", 3}, {"M-F9", 4}, {"M-F9", AlmanacEntry}};
-  for (auto [key, entry] : moves) {
+  for (const auto& [key, entry] : moves) {
     run.session.SendKeys({key});
-    EXPECT_TRUE(TmuxSession::WaitUntil([&] { return HighlightedEntry(run.session.Cells()) == entry; }))
+    const int wanted = entry;  // clang before 16 captures no structured binding in a lambda
+    EXPECT_TRUE(TmuxSession::WaitUntil([&] { return HighlightedEntry(run.session.Cells()) == wanted; }))
         << key << " to entry " << entry << "\n"
         << run.Dump();
   }
