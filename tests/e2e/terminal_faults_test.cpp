@@ -445,56 +445,6 @@ bool Ended(int pid) {
   return stat.empty() || (close != std::string::npos && stat.compare(close, 3, ") Z") == 0);
 }
 
-// A terminal that has stopped reading: the run's tmux server stopped, so nothing reads
-// what the pane's programs write. It goes on when this is destroyed.
-class FrozenTerminal {
- public:
-  explicit FrozenTerminal(TmuxSession& session) : server_(std::atoi(session.Format("#{pid}").c_str())) {
-    if (server_ > 0) kill(server_, SIGSTOP);
-  }
-  ~FrozenTerminal() {
-    if (server_ > 0) kill(server_, SIGCONT);
-  }
-  FrozenTerminal(const FrozenTerminal&) = delete;
-  FrozenTerminal& operator=(const FrozenTerminal&) = delete;
-
- private:
-  int server_;
-};
-
-// On a terminal that has stopped reading, repaints forced by one SIGWINCH after another
-// soon fill it, and the reader's next write waits. A break signal still ends it within a
-// second with status 255; the terminal's settings are put back, though the strings that
-// restore its screen cannot all go out.
-TEST(TerminalFaultsTest, BreakSignalsEndTheReaderOnATerminalThatStoppedReading) {
-  const std::pair<Screen, int> cases[] = {
-      {Screen::Reading, SIGTERM}, {Screen::Menu, SIGINT}, {Screen::Help, SIGHUP}, {Screen::Autoscroll, SIGQUIT}};
-  RunSideBySide(std::size(cases), [&](int index) {
-    auto [screen, signal] = cases[index];
-    SCOPED_TRACE(std::string(Name(screen)) + ", " + sigabbrev_np(signal));
-    FaultRun run;
-    ASSERT_TRUE(GoTo(run, screen)) << run.Dump();
-    int pid = run.FolioPid();
-    ASSERT_GT(pid, 0);
-    {
-      FrozenTerminal frozen(run.session);
-      for (int repaint = 0; repaint < 60; ++repaint) {
-        kill(pid, SIGWINCH);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      }
-      auto sent = std::chrono::steady_clock::now();
-      ASSERT_EQ(kill(pid, signal), 0);
-      EXPECT_TRUE(TmuxSession::WaitUntil([&] { return Ended(pid); }, 3000));
-      EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000));
-    }
-    std::optional<Ending> ending = run.WaitForEnding();
-    ASSERT_TRUE(ending) << run.Dump();
-    EXPECT_EQ(ending->status, 255);
-    EXPECT_EQ(ending->modes, "icanon echo");
-    EXPECT_EQ(run.Errors(), "");
-  });
-}
-
 // Resized to a huge window, the reader sends one large update of its screen (megabytes
 // on a terminal type whose erasures do not take the background colour), which neither
 // holds the reader (it still takes keys) nor a break signal (which ends it within a

@@ -50,7 +50,9 @@ TEST(TerminalPlatformTest, UpdatesOfAnySizeGoOutWhole) {
 }
 
 // A terminal that has stopped reading takes nothing of a huge update: a break signal
-// still ends the update within a second.
+// still ends the update within a second, and the way out then takes at most half a
+// second more and puts the terminal's settings back, though the strings that restore
+// its screen cannot go out.
 TEST(TerminalPlatformTest, ABreakEndsAnUpdateThatATerminalDoesNotRead) {
   for (auto [signal, columns, rows] : {std::tuple{SIGTERM, 4000, 1000}, {SIGINT, 3000, 800}, {SIGHUP, 1000, 300},
                                        {SIGQUIT, 1000, 300}}) {
@@ -65,6 +67,11 @@ TEST(TerminalPlatformTest, ABreakEndsAnUpdateThatATerminalDoesNotRead) {
     later.join();
     EXPECT_TRUE(console::breakRequested);
     EXPECT_LT(took, 1000);
+    if (signal != SIGTERM) continue;  // the way out waits its half second: once is enough
+    EXPECT_LT(MillisTaken("the way out on a stalled terminal", [&] { pty.backend().Restore(); }), 700);
+    termios now{};
+    ASSERT_EQ(tcgetattr(pty.terminalEnd(), &now), 0);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO}) << "a new pty's line mode and echo";
   }
 }
 
