@@ -469,10 +469,10 @@ TEST(TerminalFaultsTest, AHugeWindowHoldsNeitherTheReaderNorABreak) {
 }
 
 // A signal the reader does not catch, whose default action ends the process, still finds
-// the terminal given back first; the process then ends as that signal ends it.
+// the terminal given back first; the process then ends as that signal ends it. (Every
+// such signal is sent on a pty; here two, to the reader itself.)
 TEST(TerminalFaultsTest, SignalsThatEndTheProcessLeaveTheTerminalRestored) {
-  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                         SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,    SIGSTKFLT, SIGRTMIN};
+  const int signals[] = {SIGUSR1, SIGRTMIN};
   RunSideBySide(std::size(signals), [&](int index) {
     int signal = signals[index];
     SCOPED_TRACE(sigabbrev_np(signal) != nullptr ? sigabbrev_np(signal) : "RTMIN");
