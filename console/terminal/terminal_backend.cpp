@@ -145,14 +145,14 @@ void Take(int input, int output) {
   DivertTerminalOutput();
   ChooseGlyphs(unicode);
   session.found = found;
-  session.keys = KeyModes(found);
+  session.keyModes = KeyModes(found);
   session.active = true;
   ArmEmergencyRestore(found);
   nonl();  // the library moves the cursor without line feeds
   // ncurses would poll the keyboard between lines and put off the rest of an update
   // while keys wait; the model is pushed whole instead.
   typeahead(-1);
-  tcsetattr(device.input, TCSANOW, &session.keys);
+  tcsetattr(device.input, TCSANOW, &session.keyModes);
   StartColours();
   SendTerminalOutput(UpdatePatienceMicros, -1, true);
   signals.resizePending = 1;  // the first drawing takes the size from the terminal itself
@@ -193,7 +193,7 @@ void FollowResize() {
 void Resume() {
   signals.continuePending = 0;
   session.outputLost = false;
-  tcsetattr(device.input, TCSANOW, &session.keys);
+  tcsetattr(device.input, TCSANOW, &session.keyModes);
   endwin();
   DiscardTerminalOutput();
   FollowResize();

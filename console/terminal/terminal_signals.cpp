@@ -96,8 +96,8 @@ void InstallTerminalSignals() {
 
 void SetEmergencyRestore(const char* resetBytes, const termios& settings) {
   shared.emergencyArmed = 0;
-  shared.emergencyLength = std::strlen(resetBytes);
-  if (shared.emergencyLength > SignalShared::EmergencyCapacity) shared.emergencyLength = SignalShared::EmergencyCapacity;
+  constexpr size_t capacity = SignalShared::EmergencyCapacity;
+  shared.emergencyLength = std::strlen(resetBytes) < capacity ? std::strlen(resetBytes) : capacity;
   std::memcpy(shared.emergencyBytes, resetBytes, shared.emergencyLength);
   shared.emergencySettings = settings;
   shared.emergencyArmed = 1;

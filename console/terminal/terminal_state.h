@@ -81,7 +81,7 @@ struct Session {
   bool active = false;
   SCREEN* screen = nullptr;      // the terminal library's screen, let go at a new start
   termios found{};               // the terminal's settings as the program found them
-  termios keys{};                // the settings the program reads its keys with
+  termios keyModes{};            // the settings the program reads its keys with
   const ScreenModel* shown = nullptr;
   bool tooSmall = false;    // the notice asking for a larger window is up
   bool outputLost = false;  // an update was given up: the terminal's screen is unknown
