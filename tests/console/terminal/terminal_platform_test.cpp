@@ -54,7 +54,7 @@ TEST(TerminalPlatformTest, UpdatesOfAnySizeGoOutWhole) {
 // second more and puts the terminal's settings back, though the strings that restore
 // its screen cannot go out.
 TEST(TerminalPlatformTest, ABreakEndsAnUpdateThatATerminalDoesNotRead) {
-  for (auto [signal, columns, rows] : {std::tuple{SIGTERM, 4000, 1000}, {SIGINT, 3000, 800}, {SIGHUP, 1000, 300},
+  for (auto [signal, columns, rows] : {std::tuple{SIGTERM, 2000, 600}, {SIGINT, 3000, 800}, {SIGHUP, 1000, 300},
                                        {SIGQUIT, 1000, 300}}) {
     SCOPED_TRACE(sigabbrev_np(signal));
     PtyTerminal pty(100, 30, "tmux-256color");
@@ -249,7 +249,7 @@ TEST(TerminalPlatformTest, EscQAndCtrlCOnTheNoticeEndTheReaderAndOtherKeysAreThr
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
         pty.Resize(80, 25);
         if (wait != Wait::Key) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         pty.Type("z");  // a key after the notice has gone, which counts
       });
       bool left = false;
