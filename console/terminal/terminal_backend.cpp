@@ -119,6 +119,7 @@ termios KeyModes(termios found) {
 // A start after an earlier one (the tests start the terminal again and again): what the
 // earlier one held is let go first.
 void LetGoOfEarlierStart() {
+  ClearEmergencyRestore();  // the handlers write to no terminal while it changes
   if (session.screen != nullptr) delscreen(session.screen);
   CloseTerminalOutput();
   terminalPlatform.drawing = Drawing{};
