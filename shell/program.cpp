@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/files/folders.h"
+#include "console/system/exit_steps.h"
 #include "console/system/settings.h"
 #include "console/system/standard_streams.h"
 #include "shell/book_catalogue.h"
@@ -12,6 +13,7 @@
 #include "shell/book_config.h"
 #include "shell/chapter_menu.h"
 #include "shell/command_line.h"
+#include "shell/quit_program.h"
 #include "shell/reading_positions.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
@@ -68,6 +70,7 @@ void RunReader() {
   ReadBookConfig();
   FinishChapterList();
   StartResuming();
+  console::SetQuitStep(QuitFromAnyScreen);
   // After the configuration, so that a "no sound" line silences it; nothing is drawn yet.
   toolkit::RisingSweep();
   while (true) {

@@ -1,6 +1,7 @@
 #include "shell/quit_program.h"
 
 #include "console/console.h"
+#include "shell/reading_positions.h"
 #include "toolkit/program_state.h"
 #include "toolkit/screen_areas.h"
 #include "toolkit/sound_cues.h"
@@ -13,6 +14,11 @@ void QuitProgram() {
   toolkit::UsePlainScreen();
   console::ClearWindow();
   console::ExitProgram(0);
+}
+
+void QuitFromAnyScreen() {
+  EndChapterVisit();
+  QuitProgram();
 }
 
 }  // namespace shell

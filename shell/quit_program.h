@@ -6,4 +6,8 @@ namespace shell {
 // and ends with status 0.
 [[noreturn]] void QuitProgram();
 
+// The same from any screen, as when the user leaves from the terminal's small-window
+// notice: the chapter being read is remembered first, as when it is left.
+[[noreturn]] void QuitFromAnyScreen();
+
 }  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/console.h"
 #include "console/system/standard_streams.h"
 
 namespace console {
@@ -11,6 +12,7 @@ namespace {
 char note[ExitNoteCapacity];
 int noteLength = 0;
 BreakStep breakStep = nullptr;
+QuitStep quitStep = nullptr;
 
 }  // namespace
 
@@ -20,6 +22,8 @@ void SetExitNote(std::string_view text) {
 }
 
 void SetBreakStep(BreakStep step) { breakStep = step; }
+
+void SetQuitStep(QuitStep step) { quitStep = step; }
 
 void WriteExitNote() {
   if (noteLength == 0) return;
@@ -31,6 +35,13 @@ void RunBreakStep() {
   BreakStep step = breakStep;
   breakStep = nullptr;
   if (step != nullptr) step();
+}
+
+void QuitThroughProgram() {
+  QuitStep step = quitStep;
+  quitStep = nullptr;
+  if (step != nullptr) step();
+  ExitProgram(0);
 }
 
 }  // namespace console

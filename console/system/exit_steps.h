@@ -1,7 +1,8 @@
 #pragma once
-// Two things the program above the console asks for at its ways out: a note that goes to
-// standard error once the terminal has been given back (at every exit), and one step
-// that runs when a break ends the program, before the process goes.
+// What the program above the console asks for at its ways out: a note that goes to
+// standard error once the terminal has been given back (at every exit), one step that
+// runs when a break ends the program, before the process goes, and its own orderly way
+// out for a console that lets the user leave where the program hears no keys.
 #include <string_view>
 
 namespace console {
@@ -15,8 +16,15 @@ void SetExitNote(std::string_view text);
 using BreakStep = void (*)();
 void SetBreakStep(BreakStep step);
 
+// The program's orderly way out, as its own quit key takes it; it does not come back.
+// nullptr removes it.
+using QuitStep = void (*)();
+void SetQuitStep(QuitStep step);
+
 // Used by the ways out: the note is written once, the step run once.
 void WriteExitNote();
 void RunBreakStep();
+// Ends the program through its quit step (once), or with ExitProgram(0) without one.
+[[noreturn]] void QuitThroughProgram();
 
 }  // namespace console

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/system/exit_steps.h"
 #include "console/system/monotonic_clock.h"
 #include "console/screen/screen_model.h"
 #include "console/terminal/terminal_colours.h"
@@ -84,15 +85,21 @@ void CheckTerminalType(int output) {
   if (!addressable) RefuseTerminal("this terminal cannot move its cursor; the reader needs one that can (see TERM)");
 }
 
-// The reset strings the fatal-signal handler writes: colours and attributes off, the
-// normal screen, the cursor shown.
+// The terminal's string for a capability, or nullptr when it has none.
+const char* Capability(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<const char*>(-1) && *value != '\0' ? value : nullptr;
+}
+
+// The reset strings a signal that stops or ends the program writes: colours and
+// attributes off, the last frame cleared away (where the terminal has no screen of the
+// program's own, or does not keep to it, as GNU screen with altscreen off), the normal
+// screen, the cursor shown.
 void ArmEmergencyRestore(const termios& found) {
   char bytes[256] = "";
-  for (const char* name : {"sgr0", "rmcup", "cnorm"}) {
-    const char* value = tigetstr(name);
-    if (value != nullptr && value != reinterpret_cast<const char*>(-1) &&
-        std::strlen(bytes) + std::strlen(value) < sizeof bytes)
-      std::strcat(bytes, value);
+  for (const char* name : {"sgr0", "clear", "rmcup", "cnorm"}) {
+    const char* value = Capability(name);
+    if (value != nullptr && std::strlen(bytes) + std::strlen(value) < sizeof bytes) std::strcat(bytes, value);
   }
   SetEmergencyRestore(bytes, found);
 }
@@ -113,6 +120,7 @@ termios KeyModes(termios found) {
 // A start after an earlier one (the tests start the terminal again and again): what the
 // earlier one held is let go first.
 void LetGoOfEarlierStart() {
+  ClearEmergencyRestore();  // the handlers write to no terminal while it changes
   if (session.screen != nullptr) delscreen(session.screen);
   CloseTerminalOutput();
   terminalPlatform.drawing = Drawing{};
@@ -139,14 +147,14 @@ void Take(int input, int output) {
   DivertTerminalOutput();
   ChooseGlyphs(unicode);
   session.found = found;
-  session.keys = KeyModes(found);
+  session.keyModes = KeyModes(found);
   session.active = true;
   ArmEmergencyRestore(found);
   nonl();  // the library moves the cursor without line feeds
   // ncurses would poll the keyboard between lines and put off the rest of an update
   // while keys wait; the model is pushed whole instead.
   typeahead(-1);
-  tcsetattr(device.input, TCSANOW, &session.keys);
+  tcsetattr(device.input, TCSANOW, &session.keyModes);
   StartColours();
   SendTerminalOutput(UpdatePatienceMicros, -1, true);
   signals.resizePending = 1;  // the first drawing takes the size from the terminal itself
@@ -187,7 +195,7 @@ void FollowResize() {
 void Resume() {
   signals.continuePending = 0;
   session.outputLost = false;
-  tcsetattr(device.input, TCSANOW, &session.keys);
+  tcsetattr(device.input, TCSANOW, &session.keyModes);
   endwin();
   DiscardTerminalOutput();
   FollowResize();
@@ -207,6 +215,46 @@ bool FollowSignals() {
   return false;
 }
 
+// Whether the program is held: while the notice is up, it waits for the window to grow
+// (or for the user to leave), in its key waits and its pauses alike.
+bool NoticeHolds() { return session.active && session.tooSmall && !session.leaving; }
+
+// Whether the keys hold one that leaves the reader from the notice: Esc, Q or Ctrl-C,
+// which end the program as Esc on its menu does.
+bool AsksToLeave(const Byte* keys, int count) {
+  for (int k = 0; k < count; ++k) {
+    if (keys[k] == 0) {
+      ++k;  // an extended key: its scan code follows
+    } else if (keys[k] == 27 || keys[k] == 'q' || keys[k] == 'Q' || keys[k] == 3) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The keys typed while the notice is up are thrown away, but for those that leave.
+void ReadKeysUnderNotice() {
+  Byte keys[64];
+  while (int got = DecodeTerminalKeys(MonotonicMicros(), keys, sizeof keys)) {
+    if (AsksToLeave(keys, got)) {
+      session.leaving = true;
+      QuitThroughProgram();
+    }
+  }
+}
+
+// Waits while the notice is up, until the window is large enough again or a break
+// comes; returns how long it waited.
+long long HoldWhileNoticeUp() {
+  const long long start = MonotonicMicros();
+  while (NoticeHolds() && !breakRequested) {
+    ReadKeysUnderNotice();
+    WaitForWake(device.input, TerminalKeysSettleDeadline());
+    FollowSignals();
+  }
+  return MonotonicMicros() - start;
+}
+
 void TerminalBackend::Present(const ScreenModel& model) {
   if (!session.active) return;
   session.shown = &model;
@@ -217,8 +265,16 @@ int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
   while (true) {
     if (breakRequested) return 0;
     if (session.active) FollowSignals();  // redrawn at once, also while waiting for a key
+    if (NoticeHolds()) {
+      if (!wait) {
+        ReadKeysUnderNotice();
+        return 0;
+      }
+      HoldWhileNoticeUp();
+      continue;
+    }
     int got = DecodeTerminalKeys(NowMicros(), out, room);
-    if (session.tooSmall) got = 0;  // keys typed while the notice is up are discarded
+    if (session.tooSmall) got = 0;  // keys typed on the way out from the notice are discarded
     if (got > 0 || !wait || room < MostKeyBytesPerByte) return got;
     if (breakRequested) return 0;
     WaitForWake(device.input, TerminalKeysSettleDeadline());
@@ -227,10 +283,16 @@ int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
 
 // The sleep watches the keyboard too, without ending for it: when a key comes, the rest
 // of the pause is slept without watching, and the key check after the pause finds it.
+// While the notice is up the pause stands still, and goes on for the time it had left
+// once the notice has gone.
 void TerminalBackend::SleepUntil(long long deadlineMicros) {
   bool watching = true;
   while (!breakRequested) {
     if (session.active) FollowSignals();
+    if (NoticeHolds()) {
+      deadlineMicros += HoldWhileNoticeUp();
+      continue;
+    }
     long long now = NowMicros();
     if (now >= deadlineMicros) {
       if (watching) SawNoInput(now);
@@ -241,20 +303,32 @@ void TerminalBackend::SleepUntil(long long deadlineMicros) {
 }
 
 // Waits on the keyboard and the wake pipe; a key sequence begun waits no longer than its
-// settling time, when its bytes are decided.
+// settling time, when its bytes are decided. While the notice is up the wait holds, as
+// the keys do; the caller then finds its deadline passed and starts its next interval
+// afresh.
 void TerminalBackend::WaitForKeyUntil(long long deadlineMicros) {
   if (session.active) FollowSignals();
+  if (NoticeHolds()) {
+    HoldWhileNoticeUp();
+    return;
+  }
   long long settle = TerminalKeysSettleDeadline();
   WaitForWake(device.input, settle >= 0 && settle < deadlineMicros ? settle : deadlineMicros);
 }
 
-// The way back, step by step. What the terminal does not take of the strings that give
-// it back within RestoreWaitMicros is given up; its settings are put back without
-// waiting for the output to drain.
+// The way back, step by step. The screen is cleared before the normal screen comes
+// back: where the terminal has no screen of the program's own (TERM=linux), or does
+// not keep to it (GNU screen with altscreen off), the last frame would otherwise stay
+// above the shell's prompt. What the terminal does not take of the strings that give it
+// back within RestoreWaitMicros is given up; its settings are put back without waiting
+// for the output to drain.
 void TerminalBackend::Restore() {
   if (!session.active) return;
   session.active = false;
   ClearEmergencyRestore();
+  wattrset(stdscr, A_NORMAL);
+  wclear(stdscr);
+  wrefresh(stdscr);
   curs_set(1);
   endwin();
   long long now = MonotonicMicros();

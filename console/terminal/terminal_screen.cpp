@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "console/screen/code_page_437.h"
@@ -17,18 +18,20 @@ namespace {
 using Drawn = Drawing::Drawn;
 Drawing& drawing = terminalPlatform.drawing;
 
-constexpr const char* smallWindowNotice[] = {
-    "This window is too small.",
-    "Please make it at least",
-    "80 columns wide and 25 rows high.",
-};
-
+// The notice: the size needed, the size now, and the way out for a user who cannot
+// make the window larger.
 bool DrawNotice() {
   if (drawing.drawn == Drawn::Notice) return false;
   drawing.drawn = Drawn::Notice;
+  char sizeNow[64];
+  std::snprintf(sizeNow, sizeof sizeNow, "It is %d columns wide and %d rows high.", COLS, LINES);
+  const char* const lines[] = {
+      "This window is too small.", "Please make it at least", "80 columns wide and 25 rows high.", sizeNow, "",
+      "Esc, Q or Ctrl-C ends the reader.",
+  };
   werase(stdscr);
   int row = 0;
-  for (const char* line : smallWindowNotice)
+  for (const char* line : lines)
     if (row < LINES) mvwaddnstr(stdscr, row++, 0, line, COLS);
   curs_set(0);
   return true;

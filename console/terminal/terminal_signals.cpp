@@ -48,15 +48,16 @@ void OnFatal(int signal) {
   raise(signal);  // SA_RESETHAND put the default action back
 }
 
-void Handle(int signal, void (*handler)(int), int flags) {
+// The flags as sigaction's unsigned bits (SA_RESETHAND is the top one).
+void Handle(int signal, void (*handler)(int), unsigned flags) {
   struct sigaction action {};
   action.sa_handler = handler;
-  action.sa_flags = flags;
+  action.sa_flags = static_cast<int>(flags);
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
 }
 
-constexpr int StopFlags = SA_RESTART | SA_RESETHAND | SA_NODEFER;
+constexpr unsigned StopFlags = SA_RESTART | SA_RESETHAND | SA_NODEFER;
 
 // SIGTSTP: the terminal as it was found while the program is stopped; once it goes on,
 // its modes and its screen are put back at the next wake.
@@ -95,8 +96,8 @@ void InstallTerminalSignals() {
 
 void SetEmergencyRestore(const char* resetBytes, const termios& settings) {
   shared.emergencyArmed = 0;
-  shared.emergencyLength = std::strlen(resetBytes);
-  if (shared.emergencyLength > SignalShared::EmergencyCapacity) shared.emergencyLength = SignalShared::EmergencyCapacity;
+  constexpr size_t capacity = SignalShared::EmergencyCapacity;
+  shared.emergencyLength = std::strlen(resetBytes) < capacity ? std::strlen(resetBytes) : capacity;
   std::memcpy(shared.emergencyBytes, resetBytes, shared.emergencyLength);
   shared.emergencySettings = settings;
   shared.emergencyArmed = 1;

@@ -79,12 +79,13 @@ struct KeyReading {
 // The session on the terminal (terminal_backend.cpp).
 struct Session {
   bool active = false;
-  SCREEN* screen = nullptr;  // the terminal library's screen, let go at a new start
-  termios found{};         // the terminal's settings as the program found them
-  termios keys{};          // the settings the program reads its keys with
+  SCREEN* screen = nullptr;      // the terminal library's screen, let go at a new start
+  termios found{};               // the terminal's settings as the program found them
+  termios keyModes{};            // the settings the program reads its keys with
   const ScreenModel* shown = nullptr;
   bool tooSmall = false;    // the notice asking for a larger window is up
   bool outputLost = false;  // an update was given up: the terminal's screen is unknown
+  bool leaving = false;     // the user left from the notice: nothing waits for the window now
 };
 
 struct TerminalPlatform {

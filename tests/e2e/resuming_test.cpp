@@ -66,4 +66,33 @@ TEST(Resuming, TheRealReaderOpensAChapterOnThePageItWasLeftOn) {
   EXPECT_EQ(again.Errors() + without.Errors(), "");
 }
 
+// Left from the small-window notice, the reader ends as from its menu: the page it was
+// on is kept, and the next start opens the chapter there.
+TEST(Resuming, LeavingFromTheSmallWindowNoticeKeepsThePage) {
+  ASSERT_FALSE(e2e::FolioBinary().empty()) << "FOLIO_BINARY is not set";
+  const std::string book = e2e::SampleBookFolder();
+  const Rows almanac = e2e::FileLines(book + "/almanac.txt");
+
+  ReaderRun first;
+  const std::string state = "XDG_STATE_HOME=" + first.folder() + "/state";
+  first.Start(book, {.environment = {state}, .arguments = "--resume"});
+  ASSERT_TRUE(OpenAlmanac(first, ReadingScreen(almanac, 1))) << first.Dump();
+  first.session.SendKeys({"NPage"});
+  const Rows left = ReadingScreen(almanac, 24);
+  ASSERT_TRUE(first.WaitForScreen([&](const Rows& rows) { return rows == left; })) << first.Dump();
+  first.session.Resize(80, 24);
+  ASSERT_TRUE(first.session.WaitForText("Esc, Q or Ctrl-C ends the reader.")) << first.Dump();
+  first.session.SendKeys({"Escape"});
+  std::optional<e2e::ReaderEnding> ending = first.WaitForEnding();
+  ASSERT_TRUE(ending.has_value()) << first.Dump();
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_EQ(ending->modes, "icanon echo");
+  EXPECT_EQ(first.Errors(), "");
+
+  ReaderRun again;
+  again.Start(book, {.environment = {state, "FOLIO_RESUME=on"}});
+  EXPECT_TRUE(OpenAlmanac(again, left)) << again.Dump();
+  ASSERT_TRUE(LeaveAndEnd(again)) << again.Dump();
+}
+
 }  // namespace

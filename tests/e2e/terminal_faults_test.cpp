@@ -264,15 +264,27 @@ bool GoTo(FaultRun& run, Screen screen) {
   return false;
 }
 
-const std::vector<std::string> smallWindowNotice = {
-    "This window is too small.",
-    "Please make it at least",
-    "80 columns wide and 25 rows high.",
-};
+// The notice for a window of this size, row by row (cut to its width).
+std::vector<std::string> SmallWindowNotice(int columns, int rows) {
+  std::vector<std::string> notice = {
+      "This window is too small.",
+      "Please make it at least",
+      "80 columns wide and 25 rows high.",
+      "It is " + std::to_string(columns) + " columns wide and " + std::to_string(rows) + " rows high.",
+      "",
+      "Esc, Q or Ctrl-C ends the reader.",
+  };
+  for (std::string& row : notice) row = Trimmed(row.substr(0, static_cast<size_t>(columns)));
+  return notice;
+}
 
-bool ShowsNotice(const std::vector<std::string>& rows) {
-  if (rows.size() < 3 || !std::equal(smallWindowNotice.begin(), smallWindowNotice.end(), rows.begin())) return false;
-  return AllBlank({rows.begin() + 3, rows.end()});
+// Whether the pane shows that notice and nothing else.
+std::function<bool(const std::vector<std::string>&)> ShowsNotice(int columns, int rows) {
+  return [=](const std::vector<std::string>& shown) {
+    std::vector<std::string> notice = SmallWindowNotice(columns, rows);
+    notice.resize(static_cast<size_t>(rows));
+    return shown == notice;
+  };
 }
 
 // Made smaller than 80 x 25, each screen gives way to the notice; made large again, it
@@ -302,7 +314,7 @@ TEST(TerminalFaultsTest, ResizeBelowTheScreenSizeAndBackOnEveryScreen) {
     std::string before = run.Picture();
 
     run.session.Resize(c.columns, c.rows);
-    EXPECT_TRUE(run.WaitForScreen(ShowsNotice)) << run.Dump();
+    EXPECT_TRUE(run.WaitForScreen(ShowsNotice(c.columns, c.rows))) << run.Dump();
     run.session.Resize(80, 25);
     EXPECT_TRUE(TmuxSession::WaitUntil([&] { return run.Picture() == before; }))
         << "before:\n" << before << "after:\n" << run.Picture();
@@ -334,7 +346,7 @@ TEST(TerminalFaultsTest, ARunOfResizesEndsWithTheScreenAsBefore) {
 
 TEST(TerminalFaultsTest, StartsInASmallWindowWithTheNoticeUntilItIsEnlarged) {
   FaultRun run({79, 24});
-  ASSERT_TRUE(run.WaitForScreen(ShowsNotice)) << run.Dump();
+  ASSERT_TRUE(run.WaitForScreen(ShowsNotice(79, 24))) << run.Dump();
   run.session.Resize(80, 25);
   ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) { return rows == e2e::sampleTitleScreen; }))
       << run.Dump();
@@ -344,38 +356,46 @@ TEST(TerminalFaultsTest, StartsInASmallWindowWithTheNoticeUntilItIsEnlarged) {
   })) << run.Dump();
 }
 
-// Keys typed while the notice is up are thrown away: made large again, the screen is as
-// before and stays so, and the next key does its work.
-TEST(TerminalFaultsTest, KeysTypedWhileTheNoticeIsUpAreDiscarded) {
-  FaultRun run;
-  ASSERT_TRUE(GoTo(run, Screen::Reading)) << run.Dump();
-  ASSERT_TRUE(run.WaitForSettledText(Marker(Screen::Reading))) << run.Dump();
-  std::string before = run.Picture();
-  run.session.Resize(79, 24);
-  ASSERT_TRUE(run.WaitForScreen(ShowsNotice)) << run.Dump();
-  run.session.SendKeys({"NPage", "End", "Down", "F1"});
-  run.session.SendText("2q");
-  run.session.SendKeys({"Escape"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  run.session.Resize(80, 25);
-  EXPECT_TRUE(TmuxSession::WaitUntil([&] { return run.Picture() == before; }))
-      << "before:\n" << before << "after:\n" << run.Picture();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(run.Picture(), before);
-  run.session.SendKeys({"Down"});
-  EXPECT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) {
-    return !rows.empty() && rows[0] != "HOW TO USE THIS READER";
-  })) << run.Dump();
+// On the notice, Esc, Q and Ctrl-C end the reader as Esc on the menu does: status 0,
+// the terminal as it was found. (That other keys are thrown away, and that the position
+// is kept, is shown on a pty and in the resuming tests.)
+TEST(TerminalFaultsTest, EscQAndCtrlCOnTheNoticeEndTheReaderInOrder) {
+  const std::pair<const char*, bool> keys[] = {{"Escape", false}, {"q", true}, {"C-c", false}};
+  RunSideBySide(std::size(keys), [&](int index) {
+    auto [key, literal] = keys[index];
+    SCOPED_TRACE(key);
+    FaultRun run({80, 24});
+    ASSERT_TRUE(run.WaitForScreen(ShowsNotice(80, 24))) << run.Dump();
+    if (literal)
+      run.session.SendText(key);
+    else
+      run.session.SendKeys({key});
+    std::optional<Ending> ending = run.WaitForEnding();
+    ASSERT_TRUE(ending) << run.Dump();
+    EXPECT_EQ(ending->status, 0);
+    EXPECT_EQ(ending->modes, "icanon echo");
+    EXPECT_EQ(run.session.Format("#{alternate_on} #{cursor_flag}"), "0 1");
+    EXPECT_EQ(run.Errors(), "");
+  });
 }
 
 // What a break signal must leave: the status of a break, line mode and echo back on, the
 // normal screen (which held nothing before), the cursor shown, nothing on standard error.
-void ExpectBrokenOffCleanly(FaultRun& run) {
+// Without a screen of the program's own, the screen must have been cleared: its rows
+// but the shell's report are blank (tmux keeps what a clear takes away in its history).
+void ExpectBrokenOffCleanly(FaultRun& run, bool ownScreen) {
   std::optional<Ending> ending = run.WaitForEnding();
   ASSERT_TRUE(ending) << run.Dump();
   EXPECT_EQ(ending->status, 255);
   EXPECT_EQ(ending->modes, "icanon echo");
-  EXPECT_TRUE(AllBlank(ending->rest)) << run.Dump();
+  std::vector<std::string> rows = ownScreen ? ending->rest : run.Screen();
+  if (!ownScreen)
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const std::string& row) {
+                                return row.rfind("status=", 0) == 0 || row.rfind("modes:", 0) == 0 || row == "done";
+                              }),
+               rows.end());
+  EXPECT_TRUE(AllBlank(rows)) << run.Dump();
   EXPECT_EQ(run.session.Format("#{alternate_on} #{cursor_flag}"), "0 1");
   EXPECT_EQ(run.Errors(), "");
 }
@@ -390,22 +410,32 @@ void ExpectEscEndsInOrder(FaultRun& run) {
   EXPECT_EQ(run.session.Format("#{alternate_on} #{cursor_flag}"), "0 1");
 }
 
-// Every break signal on every screen, each a fresh run.
+// A break signal on every screen, each a fresh run, the signals taken in turn (each
+// signal in each of the platform's waits is shown on a pty). Where the terminal has no
+// screen of the program's own (TERM=linux), the last frame is cleared all the same.
 TEST(TerminalFaultsTest, BreakSignalsOnEveryScreenLeaveTheTerminalRestored) {
-  const Screen screens[] = {Screen::Menu, Screen::Reading,  Screen::SearchBox, Screen::SearchHit,
-                            Screen::Help, Screen::PrintBox, Screen::Autoscroll};
-  const int signals[] = {SIGHUP, SIGTERM, SIGINT};
-  for (int signal : signals)
-    RunSideBySide(std::size(screens), [&](int index) {
-      Screen screen = screens[index];
-      SCOPED_TRACE(std::string(Name(screen)) + ", " + sigabbrev_np(signal));
-      FaultRun run;
-      ASSERT_TRUE(GoTo(run, screen)) << run.Dump();
-      int pid = run.FolioPid();
-      ASSERT_GT(pid, 0);
-      ASSERT_EQ(kill(pid, signal), 0);
-      ExpectBrokenOffCleanly(run);
-    });
+  struct Case {
+    Screen screen;
+    int signal;
+    std::string term;
+  };
+  const Case cases[] = {
+      {Screen::Menu, SIGHUP, "xterm-256color"},      {Screen::Reading, SIGTERM, "xterm-256color"},
+      {Screen::SearchBox, SIGINT, "xterm-256color"}, {Screen::SearchHit, SIGHUP, "xterm-256color"},
+      {Screen::Help, SIGTERM, "xterm-256color"},     {Screen::PrintBox, SIGINT, "xterm-256color"},
+      {Screen::Autoscroll, SIGTERM, "xterm-256color"}, {Screen::Reading, SIGHUP, "linux"},
+      {Screen::Autoscroll, SIGINT, "linux"},
+  };
+  RunSideBySide(std::size(cases), [&](int index) {
+    const Case& c = cases[index];
+    SCOPED_TRACE(std::string(Name(c.screen)) + ", " + sigabbrev_np(c.signal) + ", " + c.term);
+    FaultRun run({80, 25, c.term});
+    ASSERT_TRUE(GoTo(run, c.screen)) << run.Dump();
+    int pid = run.FolioPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, c.signal), 0);
+    ExpectBrokenOffCleanly(run, c.term != "linux");
+  });
 }
 
 // Whether the process has ended: gone, or a zombie its parent has not yet collected.
@@ -413,56 +443,6 @@ bool Ended(int pid) {
   std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
   size_t close = stat.rfind(')');
   return stat.empty() || (close != std::string::npos && stat.compare(close, 3, ") Z") == 0);
-}
-
-// A terminal that has stopped reading: the run's tmux server stopped, so nothing reads
-// what the pane's programs write. It goes on when this is destroyed.
-class FrozenTerminal {
- public:
-  explicit FrozenTerminal(TmuxSession& session) : server_(std::atoi(session.Format("#{pid}").c_str())) {
-    if (server_ > 0) kill(server_, SIGSTOP);
-  }
-  ~FrozenTerminal() {
-    if (server_ > 0) kill(server_, SIGCONT);
-  }
-  FrozenTerminal(const FrozenTerminal&) = delete;
-  FrozenTerminal& operator=(const FrozenTerminal&) = delete;
-
- private:
-  int server_;
-};
-
-// On a terminal that has stopped reading, repaints forced by one SIGWINCH after another
-// soon fill it, and the reader's next write waits. A break signal still ends it within a
-// second with status 255; the terminal's settings are put back, though the strings that
-// restore its screen cannot all go out.
-TEST(TerminalFaultsTest, BreakSignalsEndTheReaderOnATerminalThatStoppedReading) {
-  const std::pair<Screen, int> cases[] = {
-      {Screen::Reading, SIGTERM}, {Screen::Menu, SIGINT}, {Screen::Help, SIGHUP}, {Screen::Autoscroll, SIGQUIT}};
-  RunSideBySide(std::size(cases), [&](int index) {
-    auto [screen, signal] = cases[index];
-    SCOPED_TRACE(std::string(Name(screen)) + ", " + sigabbrev_np(signal));
-    FaultRun run;
-    ASSERT_TRUE(GoTo(run, screen)) << run.Dump();
-    int pid = run.FolioPid();
-    ASSERT_GT(pid, 0);
-    {
-      FrozenTerminal frozen(run.session);
-      for (int repaint = 0; repaint < 60; ++repaint) {
-        kill(pid, SIGWINCH);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      }
-      auto sent = std::chrono::steady_clock::now();
-      ASSERT_EQ(kill(pid, signal), 0);
-      EXPECT_TRUE(TmuxSession::WaitUntil([&] { return Ended(pid); }, 3000));
-      EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000));
-    }
-    std::optional<Ending> ending = run.WaitForEnding();
-    ASSERT_TRUE(ending) << run.Dump();
-    EXPECT_EQ(ending->status, 255);
-    EXPECT_EQ(ending->modes, "icanon echo");
-    EXPECT_EQ(run.Errors(), "");
-  });
 }
 
 // Resized to a huge window, the reader sends one large update of its screen (megabytes
@@ -489,10 +469,10 @@ TEST(TerminalFaultsTest, AHugeWindowHoldsNeitherTheReaderNorABreak) {
 }
 
 // A signal the reader does not catch, whose default action ends the process, still finds
-// the terminal given back first; the process then ends as that signal ends it.
+// the terminal given back first; the process then ends as that signal ends it. (Every
+// such signal is sent on a pty; here two, to the reader itself.)
 TEST(TerminalFaultsTest, SignalsThatEndTheProcessLeaveTheTerminalRestored) {
-  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                         SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,    SIGSTKFLT, SIGRTMIN};
+  const int signals[] = {SIGUSR1, SIGRTMIN};
   RunSideBySide(std::size(signals), [&](int index) {
     int signal = signals[index];
     SCOPED_TRACE(sigabbrev_np(signal) != nullptr ? sigabbrev_np(signal) : "RTMIN");

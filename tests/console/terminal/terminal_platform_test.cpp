@@ -8,8 +8,10 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "console/backend.h"
+#include "console/system/exit_steps.h"
 #include "tests/console/terminal/pty_terminal.h"
 
 namespace {
@@ -48,20 +50,28 @@ TEST(TerminalPlatformTest, UpdatesOfAnySizeGoOutWhole) {
 }
 
 // A terminal that has stopped reading takes nothing of a huge update: a break signal
-// still ends the update within a second.
+// still ends the update within a second, and the way out then takes at most half a
+// second more and puts the terminal's settings back, though the strings that restore
+// its screen cannot go out.
 TEST(TerminalPlatformTest, ABreakEndsAnUpdateThatATerminalDoesNotRead) {
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+  for (auto [signal, columns, rows] : {std::tuple{SIGTERM, 2000, 600}, {SIGINT, 3000, 800}, {SIGHUP, 1000, 300},
+                                       {SIGQUIT, 1000, 300}}) {
     SCOPED_TRACE(sigabbrev_np(signal));
     PtyTerminal pty(100, 30, "tmux-256color");
     console::ScreenModel model = FilledModel('C', 0x1F);
     pty.backend().Present(model);
     pty.SetReading(false);
-    pty.Resize(4000, 1000);
+    pty.Resize(columns, rows);
     std::thread later = SignalLater(signal, 100);
     long long took = MillisTaken("an update of a stalled terminal", [&] { pty.backend().Present(model); });
     later.join();
     EXPECT_TRUE(console::breakRequested);
     EXPECT_LT(took, 1000);
+    if (signal != SIGTERM) continue;  // the way out waits its half second: once is enough
+    EXPECT_LT(MillisTaken("the way out on a stalled terminal", [&] { pty.backend().Restore(); }), 700);
+    termios now{};
+    ASSERT_EQ(tcgetattr(pty.terminalEnd(), &now), 0);
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO}) << "a new pty's line mode and echo";
   }
 }
 
@@ -145,6 +155,137 @@ TEST(TerminalPlatformTest, TheNoticeStandsInForTheScreenWhileTheTerminalIsTooSma
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(pty.backend().ReadKeyBytes(keys, sizeof keys, false), 1);
   EXPECT_EQ(keys[0], 'z');
+}
+
+// On the way out the last frame is cleared before the normal screen comes back, so that
+// it does not stay above the shell's prompt where the terminal has no screen of the
+// program's own (the Linux console) or does not keep to it (GNU screen with altscreen
+// off). Where erasing does not take the background colour (screen), the rows are
+// cleared by blanks in the PC's black.
+TEST(TerminalPlatformTest, TheWayOutClearsTheLastFrameBeforeTheNormalScreen) {
+  struct Case {
+    const char* term;
+    std::string clear;
+    std::string normalScreen;
+  };
+  const std::string blankRow = "\x1b[40m" + std::string(80, ' ');
+  const Case cases[] = {
+      {"linux", "\x1b[H\x1b[J", ""},
+      {"screen", blankRow, "\x1b[?1049l"},
+      {"xterm-256color", "\x1b[H\x1b[2J", "\x1b[?1049l"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtyTerminal pty(80, 25, c.term);
+    console::ScreenModel model = FilledModel('G', 0x1F);
+    pty.backend().Present(model);
+    ASSERT_TRUE(pty.WaitForReceived(std::string(80, 'G')));
+    pty.ForgetReceived();
+    pty.backend().Restore();
+    ASSERT_TRUE(pty.WaitForReceived(c.clear))
+        << testing::PrintToString(pty.Received());
+    std::string sent = pty.Received();
+    EXPECT_EQ(sent.find('G'), std::string::npos);
+    if (!c.normalScreen.empty()) {
+      ASSERT_TRUE(pty.WaitForReceived(c.normalScreen));
+      EXPECT_LT(pty.Received().find(c.clear), pty.Received().find(c.normalScreen));
+    }
+  }
+}
+
+// While the notice is up a pause stands still, as the keys do; it goes on once the
+// window is large again.
+TEST(TerminalPlatformTest, APauseWaitsWhileTheNoticeIsUp) {
+  PtyTerminal pty;
+  console::ScreenModel model = FilledModel('H', 0x1F);
+  pty.backend().Present(model);
+  pty.Resize(79, 24);
+  pty.backend().Present(model);
+  ASSERT_TRUE(pty.WaitForReceived("too small"));
+  std::thread enlarge([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    pty.Resize(80, 25);
+  });
+  long long took = MillisTaken("a pause behind the notice",
+                               [&] { pty.backend().SleepUntil(pty.backend().NowMicros() + 100000); });
+  enlarge.join();
+  EXPECT_GE(took, 450);
+}
+
+struct LeftTheReader {};
+
+[[noreturn]] void LeaveTheReader() { throw LeftTheReader{}; }
+
+// On the notice, Esc, Q and Ctrl-C end the reader through the program's own quit, from a
+// key wait, a look for keys and a pause alike; every other key is thrown away.
+TEST(TerminalPlatformTest, EscQAndCtrlCOnTheNoticeEndTheReaderAndOtherKeysAreThrownAway) {
+  enum class Wait { Key, Look, Pause };
+  struct Case {
+    std::string typed;
+    bool leaves;
+    Wait wait;
+  };
+  const Case cases[] = {
+      {"\x1b", true, Wait::Key},    {"q", true, Wait::Key},       {"Q", true, Wait::Key},
+      {"\x03", true, Wait::Key},    {"x", false, Wait::Key},      {"\x1b[A", false, Wait::Key},
+      {"\x1bq", false, Wait::Key},  {"\r", false, Wait::Key},     {"\x1b", true, Wait::Look},
+      {"x", false, Wait::Look},     {"\x03", true, Wait::Pause},  {"x", false, Wait::Pause},
+  };
+  for (const Case& c : cases) {
+    const Wait wait = c.wait;
+    {
+      SCOPED_TRACE("typed " + std::to_string(c.typed.size()) + " bytes from " + std::to_string(c.typed[0]) +
+                   ", wait " + std::to_string(static_cast<int>(wait)));
+      PtyTerminal pty;
+      console::SetQuitStep(LeaveTheReader);
+      console::ScreenModel model = FilledModel('I', 0x1F);
+      pty.backend().Present(model);
+      pty.Resize(79, 24);
+      pty.backend().Present(model);
+      ASSERT_TRUE(pty.WaitForReceived("Esc, Q or Ctrl-C ends the reader."));
+      pty.Type(c.typed);
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));  // an Esc has settled
+      std::thread enlarge([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        pty.Resize(80, 25);
+        if (wait != Wait::Key) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        pty.Type("z");  // a key after the notice has gone, which counts
+      });
+      bool left = false;
+      console::Byte keys[8];
+      int got = 0;
+      MillisTaken("a wait on the notice", [&] {
+        try {
+          switch (wait) {
+            case Wait::Key: got = pty.backend().ReadKeyBytes(keys, sizeof keys, true); break;
+            case Wait::Look:  // looks one after another, as a long task makes them: an Esc settles
+              for (int look = 0; look < 3; ++look) {
+                pty.backend().ReadKeyBytes(keys, sizeof keys, false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+              }
+              break;
+            case Wait::Pause: pty.backend().SleepUntil(pty.backend().NowMicros() + 1000); break;
+          }
+        } catch (const LeftTheReader&) {
+          left = true;
+        }
+      });
+      enlarge.join();
+      EXPECT_EQ(left, c.leaves);
+      if (!c.leaves) {
+        if (wait != Wait::Key) {
+          pty.backend().Present(model);
+          pty.Type("z");
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          got = pty.backend().ReadKeyBytes(keys, sizeof keys, false);
+        }
+        ASSERT_EQ(got, 1) << "only the key typed after the notice";
+        EXPECT_EQ(keys[0], 'z');
+      }
+      console::SetQuitStep(nullptr);
+    }
+  }
 }
 
 }  // namespace
