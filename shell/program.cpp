@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/files/folders.h"
+#include "console/files/standard_input.h"
 #include "console/system/settings.h"
 #include "console/system/standard_streams.h"
 #include "shell/book_catalogue.h"
@@ -12,6 +13,7 @@
 #include "shell/book_config.h"
 #include "shell/chapter_menu.h"
 #include "shell/command_line.h"
+#include "shell/file_book.h"
 #include "shell/reading_positions.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
@@ -32,7 +34,9 @@ namespace {
 }  // namespace
 
 void Main(int count, const char* const* arguments) {
-  FollowCommandLine(ReadCommandLine(count, arguments, console::ResumeSetting()));
+  CommandLine line = ReadCommandLine(count, arguments, console::ResumeSetting());
+  ChooseBookSource(line, console::NamesRegularFile(line.book), console::StandardInputIsText());
+  FollowCommandLine(line);
   console::StartConsole();
   RunReader();
 }
@@ -55,8 +59,12 @@ void FollowCommandLine(const CommandLine& line) {
     case StartAction::Check:
       break;
   }
-  if (line.folder != nullptr)
-    if (int failed = console::EnterFolder(line.folder)) RefuseFolder(line.folder, failed);
+  KnowBookAs(nullptr);
+  if (line.source != BookSource::Folder) {
+    EnterFileBook(line);
+  } else if (line.book != nullptr) {
+    if (int failed = console::EnterFolder(line.book)) RefuseFolder(line.book, failed);
+  }
   if (line.action == StartAction::Check) console::ExitProgram(CheckBook());
   resumeReading = line.resume;
 }

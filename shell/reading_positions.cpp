@@ -25,6 +25,7 @@ int order[RememberedChapters];  // numbers of the positions in use, the one used
 int positionCount;
 
 char bookPath[console::FolderPathCapacity];  // the current book's folder
+char bookKnownAs[console::FolderPathCapacity];  // the file it was made from, when it was
 int bookPathLength = 0;
 char statePath[console::StatePathCapacity];
 bool positionsKept;  // the state file was read (or is still to be made): it may be replaced
@@ -123,6 +124,11 @@ void SaveAtBreak() {
 
 }  // namespace
 
+void KnowBookAs(const char* path) {
+  bookKnownAs[0] = '\0';
+  if (path != nullptr && std::strlen(path) < sizeof bookKnownAs) std::strcpy(bookKnownAs, path);
+}
+
 void StartResuming() {
   positionCount = 0;
   positionsKept = false;
@@ -137,7 +143,9 @@ void StartResuming() {
     }
     return;
   }
-  if (int failed = console::CurrentFolderPath(bookPath, sizeof bookPath)) {
+  if (bookKnownAs[0] != '\0') {
+    std::strcpy(bookPath, bookKnownAs);
+  } else if (int failed = console::CurrentFolderPath(bookPath, sizeof bookPath)) {
     SetNote("cannot keep reading positions:", "the book folder's path", failed);
     return;
   }

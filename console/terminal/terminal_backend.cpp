@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/files/standard_input.h"
 #include "console/system/monotonic_clock.h"
 #include "console/screen/screen_model.h"
 #include "console/terminal/key_decoder.h"
@@ -147,7 +149,18 @@ void ArmEmergencyRestore(const termios& found) {
   SetEmergencyRestore(bytes, found);
 }
 
+// Standard input held the book's text: the keys come from the controlling terminal
+// instead, as a pager reads them, on standard input's descriptor, where the terminal's
+// code looks for them.
+void TakeKeysFromControllingTerminal() {
+  const int keys = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (keys < 0) RefuseTerminal("standard input held the text, and there is no terminal (/dev/tty) for the keys");
+  dup2(keys, STDIN_FILENO);
+  close(keys);
+}
+
 void TerminalBackend::Take() {
+  if (StandardInputRead()) TakeKeysFromControllingTerminal();
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &found_) != 0)
     RefuseTerminal("the reader runs in a terminal: standard input and output must be one");
   bool unicode = ChooseCharacterType();
