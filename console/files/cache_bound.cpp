@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 struct Entry {
   fs::path folder;
-  long long usedNanos = 0;  // when it was last opened; an unfinished entry when it was made
+  long long usedNanos = 0;  // when it was last opened; 0 for an unfinished one, removed first
   long long bytes = 0;
 };
 
@@ -38,7 +38,8 @@ long long BytesIn(const fs::path& folder) {
   return bytes;
 }
 
-// The entries of the cache, the one used least recently first. Names that start with a
+// The entries of the cache, the one used least recently first: an unfinished one (no
+// source file: its making failed or goes on, when its lock is held) before all. Names that start with a
 // dot are the cache's own work in progress, not entries.
 std::vector<Entry> Entries(const fs::path& root) {
   std::vector<Entry> entries;
@@ -46,9 +47,7 @@ std::vector<Entry> Entries(const fs::path& root) {
   for (fs::directory_iterator item(root, error), end; !error && item != end; item.increment(error)) {
     std::error_code typeError;
     if (item->path().filename().string().starts_with('.') || !item->is_directory(typeError)) continue;
-    const fs::path source = item->path() / "source";
-    const long long used = ModifiedNanos(source);
-    entries.push_back({item->path(), used != 0 ? used : ModifiedNanos(item->path()), BytesIn(item->path())});
+    entries.push_back({item->path(), ModifiedNanos(item->path() / "source"), BytesIn(item->path())});
   }
   std::ranges::sort(entries, [](const Entry& a, const Entry& b) { return a.usedNanos < b.usedNanos; });
   return entries;
