@@ -107,9 +107,11 @@ std::string CacheEntryName(const CacheSource& source) {
 }
 
 int MakeCacheFolder(const std::string& root) {
+  const std::filesystem::path parent = std::filesystem::path(root).parent_path();
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(root).parent_path(), error);
-  return error ? error.value() : MakeFolder(root);
+  std::filesystem::create_directories(parent, error);
+  if (error) return std::filesystem::exists(parent) ? ENOTDIR : error.value();
+  return MakeFolder(root);
 }
 
 int OpenCacheEntry(const std::string& root, const CacheSource& source, CacheEntry& entry) {
