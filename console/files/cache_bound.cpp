@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -15,6 +16,8 @@ namespace console {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr long long LeftInputNanos = 24LL * 3600 * 1000000000;
 
 struct Entry {
   fs::path folder;
@@ -67,9 +70,24 @@ bool RemoveUnlessInUse(const Entry& entry) {
   return !error;
 }
 
+// Copies of standard input that a run ended before removing (a break while it read):
+// the folder of one whose file nothing wrote to for a day.
+void RemoveLeftInputs(const fs::path& root, long long nowNanos) {
+  std::error_code error;
+  std::vector<fs::path> left;
+  for (fs::directory_iterator item(root, error), end; !error && item != end; item.increment(error))
+    if (item->path().filename().string().starts_with(".input-") &&
+        nowNanos - ModifiedNanos(item->path() / "stdin") > LeftInputNanos)
+      left.push_back(item->path());
+  for (const fs::path& folder : left) fs::remove_all(folder, error);
+}
+
 }  // namespace
 
 int BoundCache(const std::string& root, CacheBound bound) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  RemoveLeftInputs(root, static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec);
   const std::vector<Entry> entries = Entries(root);
   long long count = static_cast<long long>(entries.size());
   long long bytes = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The bound of the cache of books (book_cache.h): at most so many entries and so many
 // bytes, the entries used least recently removed first, and never one whose lock is
-// held, so never a book being read or being made. Runs before the reader starts.
+// held, so never a book being read or being made; and the copies of standard input
+// that a run ended before removing. Runs before the reader starts.
 #include <string>
 
 namespace console {
@@ -12,8 +13,9 @@ struct CacheBound {
 };
 
 // Removes entries of the cache folder root, the least recently used first, until it
-// holds at most bound.books entries and bound.bytes bytes, or only entries in use remain.
-// Returns the number removed.
+// holds at most bound.books entries and bound.bytes bytes, or only entries in use remain;
+// first the copies of standard input nothing wrote to for a day. Returns the number of
+// entries removed.
 int BoundCache(const std::string& root, CacheBound bound);
 
 }  // namespace console

@@ -242,6 +242,23 @@ TEST(BookCache, TheBoundNeverRemovesAnEntryInUse) {
   EXPECT_EQ(Kept(root), std::vector<std::string>{});
 }
 
+// A copy of standard input that a run ended before removing goes a day after it was
+// last written to; one being written stays, and so do the entries.
+TEST(BookCache, TheBoundRemovesCopiesOfStandardInputLeftForADay) {
+  testing_support::TemporaryFolder folder;
+  const std::string root = folder.path() + "/folio";
+  MakeEntry(root, Source("a"), 100, 1000);
+  for (const char* name : {"/.input-old", "/.input-new"}) {
+    fs::create_directories(root + name);
+    std::ofstream(root + name + "/stdin") << "text";
+  }
+  const timespec twoDaysAgo[2] = {{0, UTIME_OMIT}, {time(nullptr) - 2 * 24 * 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (root + "/.input-old/stdin").c_str(), twoDaysAgo, 0), 0);
+  EXPECT_EQ(console::BoundCache(root, {}), 0);
+  EXPECT_EQ(Kept(root), (std::vector<std::string>{".input", "a"}));
+  EXPECT_TRUE(fs::exists(root + "/.input-new/stdin"));
+}
+
 // An entry removed while another opener waited for its lock is opened afresh, not used
 // through a lock file that is no longer the entry's.
 TEST(BookCache, AnEntryRemovedUnderItsLockIsOpenedAfresh) {
