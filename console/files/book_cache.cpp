@@ -107,6 +107,7 @@ std::string CacheEntryName(const CacheSource& source) {
 }
 
 int MakeCacheFolder(const std::string& root) {
+  if (int failed = MakeFolder(root); failed != ENOENT) return failed;
   const std::filesystem::path parent = std::filesystem::path(root).parent_path();
   std::error_code error;
   std::filesystem::create_directories(parent, error);
