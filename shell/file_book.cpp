@@ -92,7 +92,9 @@ int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book
   std::string reason;
   int status = 1;
   if (IsStandardInput(name)) {
-    if (int failed = console::MakeCacheFolder(root)) {
+    if (console::StandardInputIsTerminal()) {
+      reason = "it is the terminal; name a FILE, or send the text through a pipe";
+    } else if (int failed = console::MakeCacheFolder(root)) {
       reason = "cannot make the cache folder " + root + ": " + Reason(failed);
     } else if (int copyFailed = console::CopyStandardInput(root, text, source)) {
       reason = "cannot be read: " + Reason(copyFailed);

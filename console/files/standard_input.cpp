@@ -58,6 +58,8 @@ bool StandardInputIsText() {
   return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode);
 }
 
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
 int CopyStandardInput(const std::string& folder, std::string& path, CacheSource& source) {
   std::string name = folder + "/.input-XXXXXX";
   if (mkdtemp(name.data()) == nullptr) return errno;

@@ -11,6 +11,8 @@ namespace console {
 // Whether standard input holds a text to read: a pipe, a socket or a regular file, not
 // a terminal nor another device (/dev/null).
 bool StandardInputIsText();
+// Whether standard input is a terminal, where no text is to be read but keys.
+bool StandardInputIsTerminal();
 // Copies standard input to its end into the file "stdin" in a new folder under folder,
 // whose path goes to path; source gets its size and a hash of its bytes. Returns 0 or
 // an error number; on failure nothing is left.

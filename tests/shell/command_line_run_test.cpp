@@ -316,6 +316,12 @@ TEST_F(CommandLineRun, CheckShowsTheBookOfAFileAndAFailureIsOneLine) {
                                        "/story.txt (found in the cache, unchanged)\n"))
       << again.output;
 
+  const Outcome fromTerminal = RunFolio({"-"});
+  EXPECT_EQ(fromTerminal.status, 1);
+  EXPECT_EQ(fromTerminal.errors,
+            "folio: standard input: it is the terminal; name a FILE, or send the text through a pipe\n");
+  EXPECT_EQ(fromTerminal.output, "");
+
   const Outcome failed = RunFolio({"story.txt"}, WithSettings({"XDG_CACHE_HOME=" + folder.path() + "/a-file"}));
   EXPECT_EQ(failed.status, 1);
   EXPECT_TRUE(failed.errors.starts_with("folio: story.txt: cannot use the cache folder " + folder.path() +
