@@ -97,7 +97,7 @@ int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book
     } else if (int failed = console::MakeCacheFolder(root)) {
       reason = "cannot make the cache folder " + root + ": " + Reason(failed);
     } else if (int copyFailed = console::CopyStandardInput(root, text, source)) {
-      reason = "cannot be read: " + Reason(copyFailed);
+      reason = "cannot be copied into the cache folder " + root + ": " + Reason(copyFailed);
     } else {
       status = OpenBook(root, text, source, book, reason);
       console::RemoveStandardInputCopy(text);
