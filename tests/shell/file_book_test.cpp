@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -147,6 +148,34 @@ TEST_F(FileBookTest, StandardInputIsMadeIntoABookFoundAgainByItsBytes) {
   EXPECT_TRUE(other.made);
   EXPECT_NE(other.folder, first.folder);
   for (const std::string& name : Entries(root)) EXPECT_TRUE(name.starts_with("stdin-")) << "a copy is left: " << name;
+}
+
+// A second run for the same file while the first makes its book waits for it and reads
+// the book the first one made, instead of making it again.
+TEST_F(FileBookTest, ABookBeingMadeIsWaitedForAndNotMadeTwice) {
+  console::CacheSource source;
+  ASSERT_EQ(console::LearnSourceFile(story.c_str(), source), 0);
+  console::CacheEntry making;
+  ASSERT_EQ(console::OpenCacheEntry(root, source, making), 0);
+  ASSERT_EQ(console::LockEntryForMaking(making), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    close(making.lock);  // the lock is the open file's: the copy of it would hold it too
+    shell::FileBook book;
+    std::string problem;
+    const int status = shell::FindOrMakeFileBook("story.txt", root, book, problem);
+    _exit(status != 0 ? 1 : book.made ? 2 : 0);
+  }
+  usleep(200000);
+  int status = 0;
+  EXPECT_EQ(waitpid(other, &status, WNOHANG), 0) << "the second run waits while the book is made";
+  fs::create_directories(console::EntryBookFolder(making));
+  folder.Write(console::EntryBookFolder(making).substr(folder.path().size() + 1) + "/book.cfg", "made by the first\r\n");
+  ASSERT_EQ(console::FinishEntry(making, source, ""), 0);
+  console::CloseCacheEntry(making);
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "found, not made again: " << status;
+  EXPECT_EQ(FileBytes(console::EntryBookFolder(making) + "/book.cfg"), "made by the first\r\n");
 }
 
 TEST_F(FileBookTest, AFailureIsOneLineAndLeavesNoEntry) {
