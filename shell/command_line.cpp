@@ -11,10 +11,11 @@ enum LongOption { Help, Version, Check, Resume };
 constexpr std::string_view LongOptions[] = {"help", "version", "check", "resume"};  // in that order
 
 constexpr std::string_view Usage =
-    "Usage: folio [OPTION]... [BOOK-FOLDER]\n"
+    "Usage: folio [OPTION]... [BOOK-FOLDER | FILE]\n"
     "Shows the book in BOOK-FOLDER (the current folder when none is given) on the\n"
     "whole terminal: its title screen, the menu of its chapters, each chapter page\n"
-    "by page.\n"
+    "by page. A text FILE (- or a pipe for standard input) is first made into a\n"
+    "book as folio-bind makes it, kept in ~/.cache/folio/ for the next time.\n"
     "\n"
     "  -h, --help      show this help and exit\n"
     "  -V, --version   show the version and exit\n"
@@ -27,11 +28,12 @@ constexpr std::string_view Usage =
     "A book is a folder with book.cfg and one file per chapter, in code page 437\n"
     "with CR LF line ends; folio-bind makes one from ordinary text files.\n"
     "\n"
-    "Exit status: 0 when all went well; 1 when --check found a problem; 2 for a\n"
-    "command line that cannot be followed; 255 after a break signal; otherwise the\n"
-    "error number: of a book folder that cannot be entered (2 when it does not\n"
-    "exist), of a failed read or write, or 25 when standard input and output are\n"
-    "no terminal the reader can use.  See folio(1).\n";
+    "Exit status: 0 when all went well; 1 when --check found a problem or a FILE\n"
+    "cannot be made into a book; 2 for a command line that cannot be followed;\n"
+    "255 after a break signal; otherwise the error number: of a book folder that\n"
+    "cannot be entered (2 when it does not exist), of a failed read or write, or\n"
+    "25 when standard input and output are no terminal the reader can use.\n"
+    "See folio(1).\n";
 
 constexpr std::string_view VersionLine = "folio (FOLIOVANTERIUM) " FOLIO_VERSION "\n";
 
@@ -61,8 +63,8 @@ CommandLine ReadCommandLine(int count, const char* const* arguments, const char*
   for (int k = 1; k < count; ++k) {
     const char* argument = arguments[k];
     if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
-      if (line.folder == nullptr) {
-        line.folder = argument;
+      if (line.book == nullptr) {
+        line.book = argument;
       } else if (secondFolder == nullptr) {
         secondFolder = argument;
       }
@@ -97,8 +99,20 @@ CommandLine ReadCommandLine(int count, const char* const* arguments, const char*
       return Refused(line, "unknown option '-%s'", unknown);
     }
   }
-  if (secondFolder != nullptr) return Refused(line, "one book folder at most: '%s' is one too many", secondFolder);
+  if (secondFolder != nullptr) return Refused(line, "one book at most: '%s' is one too many", secondFolder);
   return line;
+}
+
+void ChooseBookSource(CommandLine& line, bool namesRegularFile, bool inputIsText) {
+  if (line.book == nullptr) {
+    // Only the reader takes a text from standard input unasked: the check of the current
+    // folder keeps its meaning in scripts, whatever their standard input is.
+    line.source = inputIsText && line.action == StartAction::Read ? BookSource::StandardInput : BookSource::Folder;
+  } else if (std::strcmp(line.book, "-") == 0) {
+    line.source = BookSource::StandardInput;
+  } else {
+    line.source = namesRegularFile ? BookSource::File : BookSource::Folder;
+  }
 }
 
 std::string_view UsageText() { return Usage; }

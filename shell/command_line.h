@@ -1,5 +1,5 @@
 #pragma once
-// The reader's command line, folio [OPTION]... [BOOK-FOLDER], read the way terminal
+// The reader's command line, folio [OPTION]... [BOOK-FOLDER | FILE], read the way terminal
 // programs on Linux read theirs: short options may be run together (-hV), a long one may
 // be cut to any start that names it alone (--res), "--" ends the options, and options may
 // come after the folder. Only reading: the caller does what it says.
@@ -15,12 +15,20 @@ enum class StartAction {
   Refuse,       // an unknown option or a second folder: problem says which
 };
 
+// Where the book is: a book folder, or a text file made into a book first.
+enum class BookSource {
+  Folder,         // BOOK-FOLDER, or the current folder when none is given
+  File,           // FILE, a regular file
+  StandardInput,  // "-", or no argument with a text on standard input
+};
+
 constexpr int ProblemCapacity = 256;
 
 struct CommandLine {
   StartAction action = StartAction::Read;
-  bool resume = false;           // --resume, or FOLIO_RESUME=on
-  const char* folder = nullptr;  // BOOK-FOLDER; none for the current folder
+  bool resume = false;         // --resume, or FOLIO_RESUME=on
+  const char* book = nullptr;  // BOOK-FOLDER or FILE as given; none for the current folder
+  BookSource source = BookSource::Folder;  // set by ChooseBookSource
   char problem[ProblemCapacity] = {};  // for Refuse: one line, without its line end
 };
 
@@ -28,6 +36,11 @@ struct CommandLine {
 // The first of --help and --version decides; otherwise the first unknown option is
 // refused; two folders are refused only after every option has been read.
 CommandLine ReadCommandLine(int count, const char* const* arguments, const char* resumeSetting);
+
+// Decides what the book argument is by what it names: "-" is standard input, a regular
+// file (namesRegularFile) a FILE, anything else a book folder as ever. With no argument,
+// a text on standard input (inputIsText: a pipe or a file, not a terminal) is the book.
+void ChooseBookSource(CommandLine& line, bool namesRegularFile, bool inputIsText);
 
 // The texts of --help and --version, each ending with a line end.
 std::string_view UsageText();

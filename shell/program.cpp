@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/files/folders.h"
 #include "console/system/exit_steps.h"
+#include "console/files/standard_input.h"
 #include "console/system/settings.h"
 #include "console/system/standard_streams.h"
 #include "shell/book_catalogue.h"
@@ -14,6 +15,7 @@
 #include "shell/chapter_menu.h"
 #include "shell/command_line.h"
 #include "shell/quit_program.h"
+#include "shell/file_book.h"
 #include "shell/reading_positions.h"
 #include "toolkit/program_state.h"
 #include "toolkit/sound_cues.h"
@@ -34,7 +36,9 @@ namespace {
 }  // namespace
 
 void Main(int count, const char* const* arguments, void (*startConsole)()) {
-  FollowCommandLine(ReadCommandLine(count, arguments, console::ResumeSetting()));
+  CommandLine line = ReadCommandLine(count, arguments, console::ResumeSetting());
+  ChooseBookSource(line, console::NamesRegularFile(line.book), console::StandardInputIsText());
+  FollowCommandLine(line);
   startConsole();
   RunReader();
 }
@@ -57,8 +61,12 @@ void FollowCommandLine(const CommandLine& line) {
     case StartAction::Check:
       break;
   }
-  if (line.folder != nullptr)
-    if (int failed = console::EnterFolder(line.folder)) RefuseFolder(line.folder, failed);
+  KnowBookAs(nullptr);
+  if (line.source != BookSource::Folder) {
+    EnterFileBook(line);
+  } else if (line.book != nullptr) {
+    if (int failed = console::EnterFolder(line.book)) RefuseFolder(line.book, failed);
+  }
   if (line.action == StartAction::Check) console::ExitProgram(CheckBook());
   resumeReading = line.resume;
 }

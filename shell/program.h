@@ -10,7 +10,8 @@ struct CommandLine;
 [[noreturn]] void Main(int count, const char* const* arguments, void (*startConsole)());
 // Does what the command line asks that needs no screen (the help, the version, a
 // refusal, the book check), ending the program there, and otherwise enters the book's
-// folder and takes the settings for RunReader. Nothing here touches the terminal.
+// folder (made first from a FILE or standard input) and takes the settings for
+// RunReader. Nothing here touches the terminal.
 void FollowCommandLine(const CommandLine& line);
 // Everything after the console is ready: the start values, book.cfg, the rising sweep
 // and the main loop. Tests call it on the headless console.

@@ -35,6 +35,7 @@ Move moves[MaxChapters];
 int moveCount;
 
 char bookPath[console::FolderPathCapacity];  // the current book's folder
+char bookKnownAs[console::FolderPathCapacity];  // the file it was made from, when it was
 int bookPathLength = 0;
 char statePath[console::StatePathCapacity];
 bool positionsKept;  // the state file was read (or is still to be made): it may be replaced
@@ -163,6 +164,11 @@ void SaveAtBreak() {
 
 }  // namespace
 
+void KnowBookAs(const char* path) {
+  bookKnownAs[0] = '\0';
+  if (path != nullptr && std::strlen(path) < sizeof bookKnownAs) std::strcpy(bookKnownAs, path);
+}
+
 void StartResuming() {
   positionCount = 0;
   moveCount = 0;
@@ -178,7 +184,9 @@ void StartResuming() {
     }
     return;
   }
-  if (int failed = console::CurrentFolderPath(bookPath, sizeof bookPath)) {
+  if (bookKnownAs[0] != '\0') {
+    std::strcpy(bookPath, bookKnownAs);
+  } else if (int failed = console::CurrentFolderPath(bookPath, sizeof bookPath)) {
     SetNote("cannot keep reading positions:", "the book folder's path", failed);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "console/system/exit_steps.h"
+#include "console/files/standard_input.h"
 #include "console/system/monotonic_clock.h"
 #include "console/screen/screen_model.h"
 #include "console/terminal/terminal_colours.h"
@@ -102,6 +104,16 @@ void ArmEmergencyRestore(const termios& found) {
     if (value != nullptr && std::strlen(bytes) + std::strlen(value) < sizeof bytes) std::strcat(bytes, value);
   }
   SetEmergencyRestore(bytes, found);
+}
+
+// Standard input held the book's text: the keys come from the controlling terminal
+// instead, as a pager reads them, on standard input's descriptor, where the terminal's
+// code looks for them.
+void TakeKeysFromControllingTerminal() {
+  const int keys = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (keys < 0) RefuseTerminal("standard input held the text, and there is no terminal (/dev/tty) for the keys");
+  dup2(keys, STDIN_FILENO);
+  close(keys);
 }
 
 // The terminal's modes as the reader needs them: raw keys (flow control and signal keys
@@ -351,6 +363,9 @@ ConsoleBackend& StartTerminalOn(int input, int output) {
   return terminal;
 }
 
-ConsoleBackend& StartTerminal() { return StartTerminalOn(STDIN_FILENO, STDOUT_FILENO); }
+ConsoleBackend& StartTerminal() {
+  if (StandardInputRead()) TakeKeysFromControllingTerminal();
+  return StartTerminalOn(STDIN_FILENO, STDOUT_FILENO);
+}
 
 }  // namespace console

@@ -3,6 +3,8 @@
 // with a terminal of its own that must be left exactly as it was found.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,28 +44,60 @@ bool ReadInto(int descriptor, std::string& text) {
   return got != 0;
 }
 
+// The cache folder of the runs: the test's folder holds it.
+std::string cacheHome;
+
+// What a run is given besides its arguments: settings (NAME=VALUE, after the run's own
+// XDG_CACHE_HOME, cacheHome), the text on standard input (on the terminal
+// when none), and keys typed on the terminal once its output shows a text.
+struct RunGiven {
+  std::vector<std::string> settings;
+  std::string input;
+  bool inputGiven = false;
+  std::string keys;
+  std::string keysAfter;
+};
+
+RunGiven WithSettings(std::vector<std::string> settings) { return {std::move(settings), "", false, "", ""}; }
+RunGiven Typing(std::string keys, std::string after) { return {{}, "", false, std::move(keys), std::move(after)}; }
+RunGiven Piping(std::string input, std::string keys, std::string after) {
+  return {{}, std::move(input), true, std::move(keys), std::move(after)};
+}
+
 // Runs the executable in the current folder with the arguments, standard input and
-// output on a pseudo-terminal and standard error on a pipe; settings are NAME=VALUE.
-Outcome RunFolio(const std::vector<std::string>& arguments, const std::vector<std::string>& settings = {}) {
+// output on a pseudo-terminal of 80 x 25, its controlling terminal, and standard error
+// on a pipe.
+Outcome RunFolio(const std::vector<std::string>& arguments, const RunGiven& run = {}) {
   Outcome outcome;
   int terminal = posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return outcome;
   int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
   int errors[2];
-  if (side < 0 || pipe(errors) != 0) return outcome;
+  int input[2] = {-1, -1};
+  if (side < 0 || pipe(errors) != 0 || (run.inputGiven && pipe(input) != 0)) return outcome;
+  const winsize size{25, 80, 0, 0};
+  ioctl(side, TIOCSWINSZ, &size);
   termios before{};
   tcgetattr(side, &before);
+  const std::string cache = "XDG_CACHE_HOME=" + cacheHome;
 
   std::vector<std::string> words = {std::getenv("FOLIO_BINARY")};
   words.insert(words.end(), arguments.begin(), arguments.end());
   pid_t child = fork();
   if (child == 0) {
-    dup2(side, STDIN_FILENO);
+    setsid();
+    ioctl(side, TIOCSCTTY, 0);
+    dup2(run.inputGiven ? input[0] : side, STDIN_FILENO);
     dup2(side, STDOUT_FILENO);
     dup2(errors[1], STDERR_FILENO);
+    if (run.inputGiven) {
+      close(input[0]);
+      close(input[1]);
+    }
     unsetenv("FOLIO_RESUME");
     setenv("FOLIO_SOUND", "off", 1);
-    for (const std::string& setting : settings) putenv(const_cast<char*>(setting.c_str()));
+    putenv(const_cast<char*>(cache.c_str()));
+    for (const std::string& setting : run.settings) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -70,6 +105,13 @@ Outcome RunFolio(const std::vector<std::string>& arguments, const std::vector<st
     _exit(127);
   }
   close(errors[1]);
+  if (run.inputGiven) {
+    close(input[0]);
+    const bool written = write(input[1], run.input.data(), run.input.size()) == static_cast<ssize_t>(run.input.size());
+    close(input[1]);
+    if (!written) ADD_FAILURE() << "standard input not written";
+  }
+  bool keysTyped = run.keys.empty();
   fcntl(terminal, F_SETFL, O_NONBLOCK);
   fcntl(errors[0], F_SETFL, O_NONBLOCK);
   int status = 0;
@@ -80,6 +122,8 @@ Outcome RunFolio(const std::vector<std::string>& arguments, const std::vector<st
     poll(both, 2, 20);
     ReadInto(terminal, outcome.output);
     if (errorsOpen) errorsOpen = ReadInto(errors[0], outcome.errors);
+    if (!keysTyped && outcome.output.find(run.keysAfter) != std::string::npos)
+      keysTyped = write(terminal, run.keys.data(), run.keys.size()) == static_cast<ssize_t>(run.keys.size());
     if (waitpid(child, &status, WNOHANG) == child) {
       outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       break;
@@ -115,6 +159,7 @@ class CommandLineRun : public ::testing::Test {
  protected:
   BookFolder folder;
   void SetUp() override {
+    cacheHome = folder.path() + "/cache";
     BookLayout layout;
     layout.chapters = {"One"};
     layout.fileNames = {"one.txt"};
@@ -127,19 +172,19 @@ class CommandLineRun : public ::testing::Test {
 TEST_F(CommandLineRun, EachLineEndsAsItShouldWithoutTouchingTheTerminal) {
   const std::string here = folder.path();
   const std::vector<Case> cases = {
-      {{"--help"}, 0, "Usage: folio [OPTION]... [BOOK-FOLDER]\n", ""},
-      {{"-h", "no-such-folder"}, 0, "Usage: folio [OPTION]... [BOOK-FOLDER]\n", ""},
+      {{"--help"}, 0, "Usage: folio [OPTION]... [BOOK-FOLDER | FILE]\n", ""},
+      {{"-h", "no-such-folder"}, 0, "Usage: folio [OPTION]... [BOOK-FOLDER | FILE]\n", ""},
       {{"-V"}, 0, "folio (FOLIOVANTERIUM) ", ""},
       {{"--version"}, 0, "folio (FOLIOVANTERIUM) ", ""},
       {{"--check"}, 0, "Book in " + here + "\n", ""},
       {{"--check", "."}, 0, "Book in " + here + "\n", ""},
       {{"--bogus"}, 2, "", std::string("folio: unknown option '--bogus'\n") + TryHelp},
       {{"-x", "--help"}, 2, "", std::string("folio: unknown option '-x'\n") + TryHelp},
-      {{".", "other"}, 2, "", std::string("folio: one book folder at most: 'other' is one too many\n") + TryHelp},
+      {{".", "other"}, 2, "", std::string("folio: one book at most: 'other' is one too many\n") + TryHelp},
       {{"no-such-folder"}, 2, "", "folio: cannot open the book folder 'no-such-folder': No such file or directory\n"},
       {{"--check", "no-such-folder"}, 2, "",
        "folio: cannot open the book folder 'no-such-folder': No such file or directory\n"},
-      {{"a-file"}, 20, "", "folio: cannot open the book folder 'a-file': Not a directory\n"},
+      {{"/dev/null"}, 20, "", "folio: cannot open the book folder '/dev/null': Not a directory\n"},
       {{""}, 2, "", "folio: cannot open the book folder '': No such file or directory\n"},
   };
   for (const Case& c : cases) {
@@ -164,7 +209,7 @@ TEST_F(CommandLineRun, EachLineEndsAsItShouldWithoutTouchingTheTerminal) {
 TEST_F(CommandLineRun, ATerminalTheReaderCannotUseEndsItWithNotATerminal) {
   for (const char* type : {"TERM=no-such-terminal", "TERM=dumb"}) {
     SCOPED_TRACE(type);
-    const Outcome outcome = RunFolio({}, {type});
+    const Outcome outcome = RunFolio({}, WithSettings({type}));
     EXPECT_EQ(outcome.status, ENOTTY);
     EXPECT_EQ(outcome.output, "");
     EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
@@ -190,6 +235,101 @@ TEST_F(CommandLineRun, ABookInAnotherFolderIsCheckedAsIfStartedThere) {
   EXPECT_EQ(fromAbove.status, 0) << fromAbove.output;
   EXPECT_EQ(fromAbove.output, fromInside.output);
   EXPECT_NE(fromAbove.output.find("   1  One"), std::string::npos) << fromAbove.output;
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char Story[] = "My Story\n\nOnce upon a time there was a text file.\n";
+constexpr char Escape[] = "\x1b";
+
+// The entries of the run's cache.
+std::vector<fs::path> CacheEntries() {
+  std::vector<fs::path> entries;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(cacheHome + "/folio", error))
+    if (entry.is_directory() && !entry.path().filename().string().starts_with('.')) entries.push_back(entry.path());
+  return entries;
+}
+
+// A text file is made into a book in the cache and shown; the second time the same
+// book opens, not made again; Esc on the menu ends the reader as ever.
+TEST_F(CommandLineRun, AFileIsMadeIntoABookInTheCacheAndOpenedAgainWithoutMakingIt) {
+  folder.Write("story.txt", Story);
+  const RunGiven quit = Typing(Escape, "My Story");
+  const Outcome first = RunFolio({"story.txt"}, quit);
+  EXPECT_EQ(first.status, 0) << first.errors;
+  EXPECT_EQ(first.errors, "");
+  EXPECT_NE(first.output.find("My Story"), std::string::npos) << "the menu shows the chapter";
+  EXPECT_TRUE(first.modesKept);
+  const std::vector<fs::path> entries = CacheEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_TRUE(entries[0].filename().string().starts_with("story.txt-")) << entries[0];
+  const fs::path config = entries[0] / "book/book.cfg";
+  struct stat made{};
+  ASSERT_EQ(stat(config.c_str(), &made), 0);
+
+  const Outcome second = RunFolio({"story.txt"}, quit);
+  EXPECT_EQ(second.status, 0) << second.errors;
+  EXPECT_NE(second.output.find("My Story"), std::string::npos);
+  struct stat found{};
+  ASSERT_EQ(stat(config.c_str(), &found), 0);
+  EXPECT_EQ(found.st_ino, made.st_ino) << "book.cfg was written again";
+  EXPECT_EQ(found.st_mtim.tv_nsec, made.st_mtim.tv_nsec);
+  EXPECT_EQ(CacheEntries().size(), 1u);
+}
+
+// Standard input as the text, piped or named "-": the book is made of it and the keys
+// come from the terminal, /dev/tty.
+TEST_F(CommandLineRun, StandardInputIsTheTextAndTheKeysComeFromTheTerminal) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, std::vector<std::string>{"-"}}) {
+    SCOPED_TRACE(arguments.empty() ? "cat story.txt | folio" : "cat story.txt | folio -");
+    const Outcome outcome =
+        RunFolio(arguments, Piping(Story, Escape, "My Story"));
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    EXPECT_NE(outcome.output.find("My Story"), std::string::npos);
+    EXPECT_TRUE(outcome.modesKept);
+  }
+  ASSERT_EQ(CacheEntries().size(), 1u) << "the same text finds the same book";
+  EXPECT_TRUE(CacheEntries()[0].filename().string().starts_with("stdin-"));
+  // no copy of standard input is left
+  for (const fs::directory_entry& entry : fs::directory_iterator(cacheHome + "/folio"))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".input-")) << entry.path();
+}
+
+// --check FILE shows what the file was made into without touching the terminal; a book
+// that cannot be made gives one line and status 1, the terminal untouched too.
+TEST_F(CommandLineRun, CheckShowsTheBookOfAFileAndAFailureIsOneLine) {
+  folder.Write("story.txt", Story);
+  const Outcome check = RunFolio({"--check", "story.txt"});
+  EXPECT_EQ(check.status, 0) << check.output << check.errors;
+  EXPECT_TRUE(check.output.starts_with("Made by folio-bind from " + folder.path() + "/story.txt\n")) << check.output;
+  EXPECT_NE(check.output.find("Book in " + folder.path() + "/cache/folio/story.txt-"), std::string::npos);
+  EXPECT_NE(check.output.find("   1  My Story"), std::string::npos) << check.output;
+  EXPECT_EQ(check.output.find('\x1b'), std::string::npos);
+  const Outcome again = RunFolio({"--check", "story.txt"});
+  EXPECT_TRUE(again.output.starts_with("Made by folio-bind from " + folder.path() +
+                                       "/story.txt (found in the cache, unchanged)\n"))
+      << again.output;
+
+  const Outcome fromTerminal = RunFolio({"-"});
+  EXPECT_EQ(fromTerminal.status, 1);
+  EXPECT_EQ(fromTerminal.errors,
+            "folio: standard input: it is the terminal; name a FILE, or send the text through a pipe\n");
+  EXPECT_EQ(fromTerminal.output, "");
+
+  const Outcome failed = RunFolio({"story.txt"}, WithSettings({"XDG_CACHE_HOME=" + folder.path() + "/a-file"}));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_TRUE(failed.errors.starts_with("folio: story.txt: cannot use the cache folder " + folder.path() +
+                                        "/a-file/folio: "))
+      << failed.errors;
+  EXPECT_EQ(std::count(failed.errors.begin(), failed.errors.end(), '\n'), 1) << failed.errors;
+  EXPECT_EQ(failed.output, "") << "the terminal is not touched";
+  EXPECT_TRUE(failed.modesKept);
 }
 
 }  // namespace

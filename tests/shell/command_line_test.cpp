@@ -54,9 +54,9 @@ const Case Cases[] = {
     {{"--help=yes"}, nullptr, StartAction::Refuse, nullptr, false, "option '--help' takes no value"},
     {{"--resume=on"}, nullptr, StartAction::Refuse, nullptr, false, "option '--resume' takes no value"},
     {{"--checks"}, nullptr, StartAction::Refuse, nullptr, false, "unknown option '--checks'"},
-    {{"a", "b"}, nullptr, StartAction::Refuse, "a", false, "one book folder at most: 'b' is one too many"},
+    {{"a", "b"}, nullptr, StartAction::Refuse, "a", false, "one book at most: 'b' is one too many"},
     {{"a", "--check", "b", "c"}, nullptr, StartAction::Refuse, "a", false,
-     "one book folder at most: 'b' is one too many"},
+     "one book at most: 'b' is one too many"},
 };
 
 std::string Described(const Case& c) {
@@ -74,7 +74,7 @@ TEST(CommandLine, EachLineAsksForWhatItSays) {
         shell::ReadCommandLine(static_cast<int>(arguments.size()), arguments.data(), c.resumeSetting);
     SCOPED_TRACE(Described(c));
     EXPECT_EQ(line.action, c.action);
-    EXPECT_EQ(line.folder == nullptr ? "(none)" : std::string(line.folder), c.folder == nullptr ? "(none)" : c.folder);
+    EXPECT_EQ(line.book == nullptr ? "(none)" : std::string(line.book), c.folder == nullptr ? "(none)" : c.folder);
     if (c.action != StartAction::Refuse) {
       EXPECT_EQ(line.resume, c.resume);
     }
@@ -82,9 +82,46 @@ TEST(CommandLine, EachLineAsksForWhatItSays) {
   }
 }
 
+// What the book argument is: decided by what it names and by what standard input holds.
+TEST(CommandLine, TheBookIsAFolderAFileOrStandardInputByWhatTheArgumentNames) {
+  using shell::BookSource;
+  struct SourceCase {
+    std::vector<const char*> arguments;
+    bool namesRegularFile;  // what the argument names on disk
+    bool inputIsText;       // standard input is a pipe or a file
+    BookSource source;
+  };
+  const SourceCase cases[] = {
+      {{}, false, false, BookSource::Folder},
+      {{}, false, true, BookSource::StandardInput},
+      {{"--check"}, false, true, BookSource::Folder},  // a script's check of its folder
+      {{"--check", "-"}, false, true, BookSource::StandardInput},
+      {{"-"}, false, false, BookSource::StandardInput},
+      {{"--resume", "-"}, false, true, BookSource::StandardInput},
+      {{"book"}, false, false, BookSource::Folder},
+      {{"book"}, false, true, BookSource::Folder},  // a folder argument wins over a pipe
+      {{"novel.txt"}, true, false, BookSource::File},
+      {{"novel.txt"}, true, true, BookSource::File},
+      {{"--check", "novel.txt"}, true, false, BookSource::File},
+      {{"--", "-x.txt"}, true, false, BookSource::File},
+  };
+  for (const SourceCase& c : cases) {
+    std::vector<const char*> arguments = {"folio"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    shell::CommandLine line = shell::ReadCommandLine(static_cast<int>(arguments.size()), arguments.data(), nullptr);
+    shell::ChooseBookSource(line, c.namesRegularFile, c.inputIsText);
+    std::string described = "folio";
+    for (const char* argument : c.arguments) described += std::string(" ") + argument;
+    SCOPED_TRACE(described + (c.namesRegularFile ? " (a file)" : "") + (c.inputIsText ? " < text" : ""));
+    EXPECT_NE(line.action, StartAction::Refuse);
+    EXPECT_EQ(line.source, c.source);
+  }
+}
+
 TEST(CommandLine, TheUsageNamesEveryOptionAndFitsAnEightyColumnTerminal) {
   const std::string usage(shell::UsageText());
-  for (const char* option : {"-h, --help", "-V, --version", "--check", "--resume", "FOLIO_RESUME=on", "[BOOK-FOLDER]"})
+  for (const char* option : {"-h, --help", "-V, --version", "--check", "--resume", "FOLIO_RESUME=on", "[BOOK-FOLDER | FILE]",
+                             "~/.cache/folio/"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   for (size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);

@@ -1,0 +1,88 @@
+#include "console/files/standard_input.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+
+#include "console/files/write_all.h"
+
+namespace console {
+
+namespace {
+
+// Blocks of a fixed size are hashed, so that the hash does not depend on how the pipe
+// delivered the bytes.
+constexpr size_t BlockBytes = 1 << 16;
+char block[BlockBytes];
+bool inputRead = false;
+
+// Fills the block as far as standard input goes; returns the bytes in it, or -1.
+ssize_t FillBlock() {
+  size_t filled = 0;
+  while (filled < BlockBytes) {
+    const ssize_t got = read(STDIN_FILENO, block + filled, BlockBytes - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(filled);
+}
+
+// Copies standard input into the open file; gives 0 or an error number.
+int CopyInto(int file, CacheSource& source) {
+  unsigned long long hash = 0;
+  while (true) {
+    const ssize_t got = FillBlock();
+    if (got < 0) return errno;
+    if (got == 0) break;
+    const std::string_view bytes(block, static_cast<size_t>(got));
+    hash = hash * 1099511628211ULL ^ std::hash<std::string_view>{}(bytes);
+    source.size += got;
+    if (int failed = WriteAll(file, bytes)) return failed;
+  }
+  source.stamp = static_cast<long long>(hash >> 1);
+  return 0;
+}
+
+}  // namespace
+
+bool StandardInputIsText() {
+  struct stat info{};
+  if (fstat(STDIN_FILENO, &info) != 0) return false;
+  return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode);
+}
+
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+int CopyStandardInput(const std::string& folder, std::string& path, CacheSource& source) {
+  std::string name = folder + "/.input-XXXXXX";
+  if (mkdtemp(name.data()) == nullptr) return errno;
+  path = name + "/stdin";
+  source = {"-", 0, 0};
+  inputRead = true;
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (file < 0) {
+    const int failed = errno;
+    rmdir(name.c_str());
+    return failed;
+  }
+  int failed = CopyInto(file, source);
+  if (close(file) != 0 && failed == 0) failed = errno;
+  if (failed != 0) RemoveStandardInputCopy(path);
+  return failed;
+}
+
+void RemoveStandardInputCopy(const std::string& path) {
+  unlink(path.c_str());
+  rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
+bool StandardInputRead() { return inputRead; }
+
+}  // namespace console

@@ -1,0 +1,14 @@
+#pragma once
+// The one call into folio-bind's book maker: a text file made into a book folder, as
+// folio-bind makes it with its defaults. Used before the reader starts, so it may
+// allocate.
+#include <string>
+
+namespace shell {
+
+// Makes the book of the text file at source in bookFolder, replacing any book there.
+// Returns 0, with what the book maker said about the text in report (its lines, each
+// ended by a line end); or 1, with why not in reason (one line, without a line end).
+int BindFile(const std::string& source, const std::string& bookFolder, std::string& report, std::string& reason);
+
+}  // namespace shell

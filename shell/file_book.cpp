@@ -1,0 +1,149 @@
+#include "shell/file_book.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/files/book_cache.h"
+#include "console/files/folders.h"
+#include "console/files/standard_input.h"
+#include "console/system/standard_streams.h"
+#include "shell/bound_file.h"
+#include "shell/command_line.h"
+#include "shell/reading_positions.h"
+
+namespace shell {
+
+namespace {
+
+constexpr char InputName[] = "standard input";
+// How often the entry is opened again when a remover takes it away meanwhile.
+constexpr int EntryAttempts = 4;
+
+console::CacheEntry entry;  // the book being read keeps its entry locked
+
+bool IsStandardInput(const char* name) { return name == nullptr || std::strcmp(name, "-") == 0; }
+
+std::string Reason(int errorNumber) { return std::strerror(errorNumber); }
+
+void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+  for (size_t at = 0; !what.empty() && (at = text.find(what, at)) != std::string::npos; at += with.size())
+    text.replace(at, what.size(), with);
+}
+
+// Makes the book in the entry, whose lock is exclusive. Returns 0 or 1 with the reason.
+int MakeBookInEntry(const std::string& text, const console::CacheSource& source, std::string& reason) {
+  std::string report;
+  if (BindFile(text, console::EntryBookFolder(entry), report, reason) != 0) {
+    console::RemoveCacheEntry(entry);
+    return 1;
+  }
+  if (source.name == "-") ReplaceAll(report, text, InputName);
+  if (int failed = console::FinishEntry(entry, source, report)) {
+    reason = "cannot write to the cache folder " + entry.folder + ": " + Reason(failed);
+    console::RemoveCacheEntry(entry);
+    return 1;
+  }
+  return 0;
+}
+
+// Opens the source's entry, making its book when the entry holds none, and leaves it
+// locked for reading. Returns 0 or 1 with the reason.
+int OpenBook(const std::string& root, const std::string& text, const console::CacheSource& source, FileBook& book,
+             std::string& reason) {
+  int failed = 0;
+  for (int attempt = 0; attempt < EntryAttempts; ++attempt) {
+    if ((failed = console::OpenCacheEntry(root, source, entry)) != 0) break;
+    if (console::EntryHoldsBook(entry, source)) return 0;
+    if ((failed = console::LockEntryForMaking(entry)) == ESTALE) continue;
+    if (failed != 0) break;
+    if (!console::EntryHoldsBook(entry, source)) {  // nobody made it while this waited
+      if (MakeBookInEntry(text, source, reason) != 0) return 1;
+      book.made = true;
+    }
+    if ((failed = console::LockEntryForReading(entry)) != ESTALE) break;
+  }
+  if (failed == 0) return 0;
+  reason = "cannot use the cache folder " + root + ": " + Reason(failed);
+  return 1;
+}
+
+void SayMadeFrom(const FileBook& book) {
+  std::string text = "Made by folio-bind from " + (book.positionsKey.empty() ? InputName : book.positionsKey) +
+                     (book.made ? "" : " (found in the cache, unchanged)") + "\n";
+  std::string_view report = book.report;
+  while (!report.empty()) {
+    std::string_view line = report.substr(0, report.find('\n') + 1);
+    report.remove_prefix(line.size());
+    if (line.starts_with("folio-bind: ")) line.remove_prefix(std::strlen("folio-bind: "));
+    text += "  " + std::string(line);
+  }
+  console::WriteStandardOutput(text);
+}
+
+}  // namespace
+
+int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book, std::string& problem) {
+  book = FileBook();
+  const std::string shown = IsStandardInput(name) ? InputName : name;
+  console::CacheSource source;
+  std::string text = IsStandardInput(name) ? std::string() : name;
+  std::string reason;
+  int status = 1;
+  if (IsStandardInput(name)) {
+    if (console::StandardInputIsTerminal()) {
+      reason = "it is the terminal; name a FILE, or send the text through a pipe";
+    } else if (int failed = console::MakeCacheFolder(root)) {
+      reason = "cannot make the cache folder " + root + ": " + Reason(failed);
+    } else if (int copyFailed = console::CopyStandardInput(root, text, source)) {
+      reason = "cannot be copied into the cache folder " + root + ": " + Reason(copyFailed);
+    } else {
+      status = OpenBook(root, text, source, book, reason);
+      console::RemoveStandardInputCopy(text);
+    }
+  } else if (int failed = console::LearnSourceFile(name, source)) {
+    reason = failed == EINVAL ? "not a regular file" : Reason(failed);
+  } else {
+    status = OpenBook(root, text, source, book, reason);
+  }
+  if (status != 0) {
+    problem = shown + ": " + reason;
+    return 1;
+  }
+  console::MarkEntryUsed(entry);
+  book.folder = console::EntryBookFolder(entry);
+  book.positionsKey = source.name == "-" ? "" : source.name;
+  book.report = console::EntryReport(entry);
+  return 0;
+}
+
+void EnterFileBook(const CommandLine& line, console::CacheBound bound) {
+  const char* name = line.source == BookSource::File ? line.book : nullptr;
+  std::string root;
+  std::string problem;
+  FileBook book;
+  int status = 0;
+  if (console::CacheFolderPath(root) != 0) {
+    problem = std::string(IsStandardInput(name) ? InputName : name) +
+              ": no cache folder for its book: neither XDG_CACHE_HOME nor HOME names a folder";
+    status = 1;
+  } else {
+    status = FindOrMakeFileBook(name, root, book, problem);
+  }
+  if (status == 0) {
+    if (int failed = console::EnterFolder(book.folder.c_str())) {
+      problem = book.folder + ": " + Reason(failed);
+      status = 1;
+    }
+  }
+  if (status != 0) {
+    console::WriteStandardError("folio: " + problem + "\n");
+    console::ExitProgram(1);
+  }
+  KnowBookAs(book.positionsKey.c_str());
+  console::BoundCache(root, bound);
+  if (line.action == StartAction::Check) SayMadeFrom(book);
+}
+
+}  // namespace shell
