@@ -16,12 +16,15 @@
 
 #include "console/system/monotonic_clock.h"
 #include "console/screen/screen_model.h"
+#include "console/terminal/drawn_blink.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_colours.h"
+#include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_output.h"
 #include "console/terminal/terminal_screen.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/terminal_wake.h"
+#include "console/terminal/terminfo_key_strings.h"
 
 namespace console {
 
@@ -86,6 +89,7 @@ class TerminalBackend final : public ConsoleBackend {
 
  private:
   bool FollowSignals();
+  void FollowBlink();
   void FollowResize();
   void Resume();
   void Draw();
@@ -98,6 +102,7 @@ class TerminalBackend final : public ConsoleBackend {
   bool tooSmall_ = false;    // the notice asking for a larger window is up
   bool outputLost_ = false;  // an update was given up: the terminal's screen is unknown
   KeyDecoder decoder_;
+  KeyStringTable keyStrings_;  // the terminal entry's
   TerminalInput input_;
 };
 
@@ -138,6 +143,7 @@ void CheckTerminalType() {
 // normal screen, the cursor shown.
 void ArmEmergencyRestore(const termios& found) {
   char bytes[256] = "";
+  std::strcat(bytes, TerminalModesOff());  // shorter than bytes
   for (const char* name : {"sgr0", "rmcup", "cnorm"}) {
     const char* value = tigetstr(name);
     if (value != nullptr && value != reinterpret_cast<const char*>(-1) &&
@@ -159,6 +165,11 @@ void TerminalBackend::Take() {
   if (newterm(nullptr, output, stdin) == nullptr) RefuseTerminal("this terminal type is not known (see TERM)");
   DivertTerminalOutput();
   ChooseGlyphs(unicode);
+  ReadTerminfoKeyStrings(keyStrings_);
+  UseKeyStrings(decoder_, &keyStrings_);
+  ChooseTerminalModes();
+  ChooseBlinkDrawing();
+  SendTerminalModes(TerminalModesOn());
   active_ = true;
   ArmEmergencyRestore(found_);
   nonl();  // the library moves the cursor without line feeds
@@ -216,6 +227,7 @@ void TerminalBackend::Resume() {
   tcsetattr(STDIN_FILENO, TCSANOW, &keys_);
   endwin();
   DiscardTerminalOutput();
+  SendTerminalModes(TerminalModesOn());
   FollowResize();
 }
 
@@ -233,6 +245,11 @@ bool TerminalBackend::FollowSignals() {
   return false;
 }
 
+// Cells that the reader blinks itself are drawn again as they turn.
+void TerminalBackend::FollowBlink() {
+  if (shown_ != nullptr && BlinkTurnDue(NowMicros())) Draw();
+}
+
 void TerminalBackend::Present(const ScreenModel& model) {
   if (!active_) return;
   shown_ = &model;
@@ -242,12 +259,12 @@ void TerminalBackend::Present(const ScreenModel& model) {
 int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
   while (true) {
     if (breakRequested) return 0;
-    if (active_) FollowSignals();  // redrawn at once, also while waiting for a key
+    if (active_ && !FollowSignals()) FollowBlink();  // redrawn at once, also while waiting for a key
     int got = DecodeKeys(decoder_, input_, NowMicros(), out, room);
     if (tooSmall_) got = 0;  // keys typed while the notice is up are discarded
     if (got > 0 || !wait || room < MostKeyBytesPerByte) return got;
     if (breakRequested) return 0;
-    WaitForWake(STDIN_FILENO, SettleDeadline(decoder_));
+    WaitForWake(STDIN_FILENO, UntilBlinkTurn(SettleDeadline(decoder_)));
   }
 }
 
@@ -256,13 +273,13 @@ int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
 void TerminalBackend::SleepUntil(long long deadlineMicros) {
   bool watching = true;
   while (!breakRequested) {
-    if (active_) FollowSignals();
+    if (active_ && !FollowSignals()) FollowBlink();
     long long now = NowMicros();
     if (now >= deadlineMicros) {
       if (watching) input_.SawNoInput(now);
       return;
     }
-    if (WaitForWake(watching ? STDIN_FILENO : -1, deadlineMicros)) watching = false;
+    if (WaitForWake(watching ? STDIN_FILENO : -1, UntilBlinkTurn(deadlineMicros))) watching = false;
   }
 }
 
@@ -273,6 +290,8 @@ void TerminalBackend::Restore() {
   if (!active_) return;
   active_ = false;
   ClearEmergencyRestore();
+  SendTerminalModes(TerminalModesOff());
+  ForgetBlinkDrawing();
   curs_set(1);
   endwin();
   long long now = MonotonicMicros();
