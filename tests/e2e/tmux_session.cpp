@@ -213,7 +213,10 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) {
 void TmuxSession::Start(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
   std::vector<std::string> arguments = {"new-session", "-d", "-s", "e2e", "-x", std::to_string(columns_),
                                         "-y", std::to_string(rows_)};
-  for (const std::string& setting : {"LC_ALL=" + locale_, "TERM=" + term_}) {
+  // The settings that say which terminal runs the tests, emptied so that a test sees
+  // only tmux, whatever the tests run in.
+  for (const std::string& setting : {"LC_ALL=" + locale_, "TERM=" + term_, std::string("COLORTERM="),
+                                     std::string("KITTY_WINDOW_ID="), std::string("ALACRITTY_WINDOW_ID=")}) {
     arguments.push_back("-e");
     arguments.push_back(setting);
   }
