@@ -31,6 +31,12 @@ bool HasBlinkingCells(const ScreenModel& model) {
   return false;
 }
 
+// Whether an environment variable is set to something.
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
 bool TerminalBlinks(const char* blinkString, const char* terminalType, bool inKittyOrAlacritty) {
@@ -40,7 +46,7 @@ bool TerminalBlinks(const char* blinkString, const char* terminalType, bool inKi
 }
 
 void ChooseBlinkDrawing() {
-  bool inKittyOrAlacritty = std::getenv("KITTY_WINDOW_ID") != nullptr || std::getenv("ALACRITTY_WINDOW_ID") != nullptr;
+  bool inKittyOrAlacritty = Set("KITTY_WINDOW_ID") || Set("ALACRITTY_WINDOW_ID");
   SetReaderBlinks(!TerminalBlinks(tigetstr("blink"), std::getenv("TERM"), inKittyOrAlacritty));
 }
 
