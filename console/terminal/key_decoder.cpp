@@ -405,7 +405,7 @@ void EmitSs3Key(Byte final, int modifiers, Output& out) {
     case 'M': Emit(out, Enter); return;
     case 'X': Emit(out, '='); return;
     default:
-      if (final >= 'j' && final <= 'y') Emit(out, "*+,-./0123456789"[final - 'j']);
+      if (final >= 'j' && final <= 'y') Emit(out, static_cast<Byte>("*+,-./0123456789"[final - 'j']));
   }
 }
 

@@ -165,7 +165,7 @@ TEST(TerminalKeysTest, DrawsThePcsColoursWhereTheTerminalDeclaresDirectColour) {
     e2e::PaneCells cells = run.session.Cells();
     for (int background = 0; background < 8; ++background)
       for (int text = 0; text < 16; ++text) {
-        const e2e::PaneCell& cell = cells[5 + background][text];
+        const e2e::PaneCell& cell = cells[static_cast<size_t>(5 + background)][static_cast<size_t>(text)];
         int theme = text < 8 ? terminalOrder[text] : 8 + terminalOrder[text - 8];
         EXPECT_EQ(cell.foreground, c.vga ? vgaTable[text] : theme) << text << " on " << background;
         EXPECT_EQ(cell.background, c.vga ? vgaTable[background] : terminalOrder[background]) << text << " on " << background;
@@ -183,7 +183,7 @@ TEST(TerminalKeysTest, BlinksTheBlinkingTextItselfWhereTheTerminalCannot) {
   while (!(shown && hidden) && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
     e2e::PaneCells cells = run.session.Cells();
     std::string word;
-    for (int column = 0; column < 5; ++column) {
+    for (size_t column = 0; column < 5; ++column) {
       EXPECT_FALSE(cells[14][column].blink);
       word += cells[14][column].text;
     }

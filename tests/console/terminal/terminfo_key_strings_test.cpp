@@ -27,7 +27,7 @@ KeyStringTable TableOf(const std::vector<TerminfoString>& strings) {
 
 const KeyString* Find(const KeyStringTable& table, const std::string& bytes) {
   for (int i = 0; i < table.count; ++i)
-    if (std::string(reinterpret_cast<const char*>(table.strings[i].bytes), table.strings[i].length) == bytes)
+    if (std::string(reinterpret_cast<const char*>(table.strings[i].bytes), static_cast<size_t>(table.strings[i].length)) == bytes)
       return &table.strings[i];
   return nullptr;
 }
