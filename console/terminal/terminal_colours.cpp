@@ -46,9 +46,12 @@ int Distance(int red, int green, int blue, unsigned rgb) {
   return r * r + g * g + b * b;
 }
 
-// The colour numbers of the sixteen PC colours, indexed by the PC's number: the
-// terminal's own (its theme's) or, for the VGA's, from the 256-colour table.
-short pcColourNumbers[16];
+// The colours the terminal library is given for the sixteen PC colours, indexed by the
+// PC's number (see PcColourValue).
+int pcColourValues[16];
+
+// An entry with direct colour counts its colours as 0xRRGGBB values.
+constexpr int DirectColours = 0x1000000;
 
 short TextColour(int pc) { return pc < 8 ? terminalColour[pc] : static_cast<short>(8 + terminalColour[pc - 8]); }
 
@@ -84,16 +87,23 @@ short NearestTableColour(unsigned rgb) {
   return static_cast<short>(best);
 }
 
+int PcColourValue(int pc, int colours, const char* colourTerm, const char* folioColours) {
+  bool themeKept = folioColours != nullptr && std::strcmp(folioColours, "terminal") == 0;
+  if (colours >= DirectColours) return themeKept && pc < 8 ? TextColour(pc) : static_cast<int>(VgaColour(pc));
+  if (colours >= 256 && VgaColoursWanted(colourTerm, folioColours)) return NearestTableColour(VgaColour(pc));
+  return TextColour(pc);
+}
+
 void StartColours() {
   palette = Palette::Monochrome;
   if (!has_colors() || start_color() == ERR) return;
   if (COLORS >= 16 && COLOR_PAIRS > 128) {
     palette = Palette::Sixteen;
-    bool vga = COLORS >= 256 && VgaColoursWanted(std::getenv("COLORTERM"), std::getenv("FOLIO_COLOURS"));
-    for (int pc = 0; pc < 16; ++pc) pcColourNumbers[pc] = vga ? NearestTableColour(vgaColours[pc]) : TextColour(pc);
+    for (int pc = 0; pc < 16; ++pc)
+      pcColourValues[pc] = PcColourValue(pc, COLORS, std::getenv("COLORTERM"), std::getenv("FOLIO_COLOURS"));
     for (int background = 0; background < 8; ++background)
       for (int text = 0; text < 16; ++text)
-        init_pair(static_cast<short>(1 + background * 16 + text), pcColourNumbers[text], pcColourNumbers[background]);
+        init_extended_pair(1 + background * 16 + text, pcColourValues[text], pcColourValues[background]);
   } else if (COLOR_PAIRS >= 64) {
     palette = Palette::Eight;
     for (int background = 0; background < 8; ++background)

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -171,6 +174,35 @@ TEST(TerminalKeysTest, DrawsThePcsColoursWhereTheTerminalDeclaresDirectColour) {
         EXPECT_EQ(cell.background, c.vga ? vgaTable[background] : terminalOrder[background]) << text << " on " << background;
       }
   }
+}
+
+// An entry with direct colour (as xterm-direct, kitty-direct ...), made here with tic:
+// its colours are red, green and blue values, and get the VGA's (its black, 0, is the
+// theme's black, as such entries give the values below 8).
+TEST(TerminalKeysTest, DrawsTheVgaValuesThroughAnEntryWithDirectColour) {
+  char folder[] = "/tmp/folio-terminfo-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string source = std::string(folder) + "/direct.src";
+  std::ofstream(source) << "folio-direct|xterm with direct colour,\n"
+                           "\tcolors#0x1000000, pairs#0x10000, RGB,\n"
+                           "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+                           "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m,\n"
+                           "\tuse=xterm-256color,\n";
+  std::string compile = "tic -x -o '" + std::string(folder) + "' '" + source + "' 2>&1";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << "tic (ncurses-bin) compiles the test's entry";
+  ProbeRun run("folio-direct", {"TERMINFO=" + std::string(folder)});
+  ASSERT_TRUE(run.started) << Dump(run.session);
+  e2e::PaneCells cells = run.session.Cells();
+  std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+  const int vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                       0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  auto expected = [&](int pc) { return pc == 0 ? 0 : e2e::DirectColour | vga[pc]; };
+  for (int background = 0; background < 8; ++background)
+    for (int text = 0; text < 16; ++text) {
+      const e2e::PaneCell& cell = cells[static_cast<size_t>(5 + background)][static_cast<size_t>(text)];
+      EXPECT_EQ(cell.foreground, expected(text)) << text << " on " << background;
+      EXPECT_EQ(cell.background, expected(background)) << text << " on " << background;
+    }
 }
 
 // kitty and alacritty show no blinking text: the probe's blinking word comes and goes,

@@ -31,6 +31,7 @@ struct Attributes {
 };
 
 // Pre: the parameters of one ESC [ ... m sequence.
+// A direct colour 38;2;R;G;B as DirectColour | 0xRRGGBB.
 void ApplySgr(const std::string& parameters, Attributes& a) {
   std::vector<int> codes;
   std::string number;
@@ -62,8 +63,9 @@ void ApplySgr(const std::string& parameters, Attributes& a) {
       if (codes[i + 1] == 5 && i + 2 < codes.size()) {
         target = codes[i + 2];
         i += 2;
-      } else if (codes[i + 1] == 2) {
-        i += 4;  // a direct colour; not used by these tests
+      } else if (codes[i + 1] == 2 && i + 4 < codes.size()) {
+        target = DirectColour | codes[i + 2] << 16 | codes[i + 3] << 8 | codes[i + 4];
+        i += 4;
       }
     }
   }

@@ -41,4 +41,24 @@ TEST(TerminalColoursTest, TakesTheNearestColourOfTheTableForEachVgaColour) {
   }
 }
 
+// The terminal's order of the eight colours: PC blue 1 is its 4, PC red 4 its 1, cyan
+// and brown swap too; the bright ones are 8 more.
+constexpr int terminalOrder[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+TEST(TerminalColoursTest, GivesTheLibraryTheColoursOfTheTerminalsKind) {
+  for (int pc = 0; pc < 16; ++pc) {
+    SCOPED_TRACE(pc);
+    unsigned vga = console::VgaColour(pc);
+    short table = console::NearestTableColour(vga);
+    EXPECT_EQ(console::PcColourValue(pc, 256, nullptr, nullptr), terminalOrder[pc]);
+    EXPECT_EQ(console::PcColourValue(pc, 16, "truecolor", nullptr), terminalOrder[pc]);
+    EXPECT_EQ(console::PcColourValue(pc, 256, "truecolor", nullptr), table);
+    EXPECT_EQ(console::PcColourValue(pc, 256, "truecolor", "terminal"), terminalOrder[pc]);
+    // An entry with direct colour: its colours are red, green and blue, never 8..15.
+    EXPECT_EQ(console::PcColourValue(pc, 0x1000000, nullptr, nullptr), static_cast<int>(vga));
+    EXPECT_EQ(console::PcColourValue(pc, 0x1000000, "truecolor", "terminal"),
+              pc < 8 ? terminalOrder[pc] : static_cast<int>(vga));
+  }
+}
+
 }  // namespace
