@@ -19,6 +19,8 @@ constexpr Byte Escape = 27;
 // Scan codes of the extended keys. F1..F10 are ScanF1..ScanF1 + 9.
 constexpr Byte ScanCtrlAt = 3;
 constexpr Byte ScanShiftTab = 15;
+// Alt with Esc, Backspace, Enter and Tab, and Ctrl with Tab.
+constexpr Byte ScanAltEscape = 1, ScanAltBackspace = 14, ScanAltEnter = 28, ScanAltTab = 165, ScanCtrlTab = 148;
 constexpr Byte ScanF1 = 59, ScanF2 = 60, ScanF3 = 61, ScanF4 = 62, ScanF5 = 63, ScanF6 = 64, ScanF7 = 65,
                ScanF8 = 66, ScanF9 = 67, ScanF10 = 68;
 constexpr Byte ScanHome = 71;

@@ -17,6 +17,13 @@ bool ChangedSincePresent() {
          lastPresented.cursorColumn != screen.cursorColumn || lastPresented.cursorRow != screen.cursorRow;
 }
 
+bool HasBlinkingCells() {
+  for (const auto& row : screen.cells)
+    for (const ScreenCell& cell : row)
+      if (cell.blinking()) return true;
+  return false;
+}
+
 }  // namespace
 
 void PresentScreen() {
@@ -31,7 +38,8 @@ void ForgetLastPresent() {
 }
 
 void PresentIfStale() {
-  if (Backend().NowMicros() - lastPresentMicros > StalePresentMicros && ChangedSincePresent()) PresentScreen();
+  if (Backend().NowMicros() - lastPresentMicros > StalePresentMicros && (ChangedSincePresent() || HasBlinkingCells()))
+    PresentScreen();
 }
 
 }  // namespace console

@@ -6,10 +6,15 @@
 namespace console {
 
 void PresentScreen();
-// Pushes the model if it changed since the last push and that is older than a frame.
+// Pushes the model if it changed since the last push and that is older than a frame;
+// a model with blinking cells each frame, so that a backend that draws the blinking
+// itself keeps them blinking through long work.
 void PresentIfStale();
 
 constexpr long long StalePresentMicros = 20000;
+// How long blinking text shows and then hides: 16 frames each at the 70 Hz of the PC's
+// text mode.
+constexpr long long BlinkHalfPeriodMicros = 228571;
 
 // Starts over as before the first push, with a clock that starts again (the headless
 // console's, at each start).

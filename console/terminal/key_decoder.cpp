@@ -1,5 +1,7 @@
 #include "console/terminal/key_decoder.h"
 
+#include <cstring>
+
 #include "console/screen/code_page_437.h"
 #include "console/pc_keys.h"
 
@@ -32,10 +34,6 @@ int Utf8Length(Byte lead) {
   return 0;
 }
 
-// The modifiers held with a key, as xterm counts them (its modifier parameter less one).
-// Meta counts as Alt: on the PC keyboard they are the same key.
-constexpr int ShiftHeld = 1, AltHeld = 2, CtrlHeld = 4, MetaHeld = 8;
-
 // A cursor or function key: its scan code alone, with Shift, with Ctrl and with Alt.
 struct PcKey {
   Byte plain, shift, ctrl, alt;
@@ -62,7 +60,8 @@ PcKey FunctionKey(int n) {
 }
 
 // With more than one modifier held, Alt counts before Ctrl and Ctrl before Shift, as
-// the PC's keyboard gives them.
+// the PC's keyboard gives them. Meta counts as Alt: on the PC keyboard they are the
+// same key.
 void EmitKey(Output& out, const PcKey& key, int modifiers) {
   if (modifiers & (AltHeld | MetaHeld))
     EmitExtended(out, key.alt);
@@ -112,6 +111,144 @@ Byte AltScanCode(Byte c) {
   return 0;
 }
 
+// Esc and a printable character that came before the Esc was settled: the terminal
+// sends Alt with a key that way, in one piece, so it is read as Alt with that key.
+void EmitAltCharacter(Byte b, Output& out) {
+  Byte scan = AltScanCode(b);
+  if (scan != 0)
+    EmitExtended(out, scan);
+  else
+    Emit(out, b);  // the space bar
+}
+
+// Alt with a key that sends a control: Enter (or the keypad's, a line feed), Backspace
+// (either of its bytes) and Tab give extended keys on the PC; 0 for the other controls.
+Byte AltControlScan(Byte b) {
+  switch (b) {
+    case Enter: case '\n': return ScanAltEnter;
+    case Backspace: case 127: return ScanAltBackspace;
+    case Tab: return ScanAltTab;
+    default: return 0;
+  }
+}
+
+// Ctrl with a printable character: a letter gives its control byte, and the keys the
+// PC's keyboard has control bytes for give theirs (Ctrl-2 gives Ctrl-@, 0 3).
+void EmitCtrlCharacter(Byte c, Output& out) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+    Emit(out, static_cast<Byte>(c & 0x1F));
+    return;
+  }
+  switch (c) {
+    case '@': case '2': EmitExtended(out, ScanCtrlAt); return;
+    case ' ': Emit(out, ' '); return;
+    case '[': Emit(out, 27); return;
+    case '\\': Emit(out, 28); return;
+    case ']': Emit(out, 29); return;
+    case '^': case '6': Emit(out, 30); return;
+    case '_': case '-': Emit(out, 31); return;
+    default: return;  // no control byte on the PC
+  }
+}
+
+// A key given as its character and the modifiers held with it (xterm's modifyOtherKeys
+// and the "CSI u" form): what the PC's keyboard gives for that key with them.
+void EmitModifiedKey(int code, int modifiers, Output& out) {
+  bool alt = (modifiers & (AltHeld | MetaHeld)) != 0;
+  bool ctrl = (modifiers & CtrlHeld) != 0;
+  bool shift = (modifiers & ShiftHeld) != 0;
+  switch (code) {
+    case Enter: case '\n':
+      if (alt)
+        EmitExtended(out, ScanAltEnter);
+      else
+        Emit(out, ctrl ? '\n' : Enter);  // Ctrl+Enter is a line feed on the PC
+      return;
+    case Tab:
+      if (alt)
+        EmitExtended(out, ScanAltTab);
+      else if (ctrl)
+        EmitExtended(out, ScanCtrlTab);
+      else if (shift)
+        EmitExtended(out, ScanShiftTab);
+      else
+        Emit(out, Tab);
+      return;
+    case Backspace: case 127:
+      if (alt)
+        EmitExtended(out, ScanAltBackspace);
+      else
+        Emit(out, ctrl ? 127 : Backspace);  // Ctrl+Backspace is 127 on the PC
+      return;
+    case Escape:
+      if (alt)
+        EmitExtended(out, ScanAltEscape);
+      else
+        Emit(out, Escape);
+      return;
+    default: break;
+  }
+  if (code < ' ') return;
+  if (code >= 127) {
+    // A character beyond ASCII, as typed: its code page 437 byte, if it has one.
+    int typed = code < 0x110000 ? CodePage437Byte(static_cast<char32_t>(code)) : -1;
+    if (typed >= 0) Emit(out, static_cast<Byte>(typed));
+    return;
+  }
+  Byte c = static_cast<Byte>(code);
+  if (alt)
+    EmitAltCharacter(c, out);
+  else if (ctrl)
+    EmitCtrlCharacter(c, out);
+  else
+    Emit(out, shift && c >= 'a' && c <= 'z' ? static_cast<Byte>(c - 'a' + 'A') : c);
+}
+
+// The PC key of a key the terminal's description names; the keypad's Enter is no
+// extended key and is not asked for.
+PcKey NamedPcKey(NamedKey key) {
+  switch (key) {
+    case NamedKey::Up: return upKey;
+    case NamedKey::Down: return downKey;
+    case NamedKey::Left: return leftKey;
+    case NamedKey::Right: return rightKey;
+    case NamedKey::Home: return homeKey;
+    case NamedKey::End: return endKey;
+    case NamedKey::PageUp: return pageUpKey;
+    case NamedKey::PageDown: return pageDownKey;
+    case NamedKey::Insert: return insertKey;
+    case NamedKey::Delete: return deleteKey;
+    case NamedKey::BackTab: return {ScanShiftTab, ScanShiftTab, ScanShiftTab, ScanShiftTab};
+    default: return FunctionKey(static_cast<int>(key));
+  }
+}
+
+void EmitNamedKey(const KeyString& key, int alt, Output& out) {
+  if (key.key == NamedKey::KeypadEnter)
+    EmitModifiedKey(Enter, key.modifiers | alt, out);
+  else
+    EmitKey(out, NamedPcKey(key.key), key.modifiers | alt);
+}
+
+enum class Match { None, Prefix, Whole };
+
+// How bytes stand to the terminal's key strings: one of them, the start of one or more,
+// or neither. The string matched whole is put in found.
+Match MatchKeyStrings(const KeyStringTable* table, const Byte* bytes, int length, const KeyString*& found) {
+  if (table == nullptr) return Match::None;
+  Match match = Match::None;
+  for (int i = 0; i < table->count; ++i) {
+    const KeyString& key = table->strings[i];
+    if (key.length < length || std::memcmp(key.bytes, bytes, static_cast<size_t>(length)) != 0) continue;
+    if (key.length == length) {
+      found = &key;
+      return Match::Whole;
+    }
+    match = Match::Prefix;
+  }
+  return match;
+}
+
 // A byte that arrives with nothing pending.
 void StartKey(KeyDecoder& d, Byte b, Output& out) {
   if (b == Escape || Utf8Length(b) > 0) {
@@ -129,32 +266,42 @@ void StartKey(KeyDecoder& d, Byte b, Output& out) {
   // A stray continuation or a byte that starts no UTF-8 character is dropped.
 }
 
-// The parameters of a CSI sequence: its first number (1 when absent) and the modifiers
-// of its second; valid is false when they hold a private marker or an intermediate
-// byte, which no key of ours sends.
+// The parameters of a CSI sequence: its first number (1 when absent), the modifiers of
+// its second and its third number (-1 when absent); valid is false when they hold a
+// private marker or an intermediate byte, which no key of ours sends. A number's
+// sub-parameters (after a colon) are passed over.
 struct Parameters {
   int number = 1;
   int modifiers = 0;
+  int third = -1;
   bool valid = true;
 };
 
-// Reads at most two numbers; later ones are ignored.
+// Reads at most three numbers; later ones are ignored.
 Parameters ReadParameters(const Byte* parameters, int length) {
-  int values[2] = {-1, -1};
+  constexpr int Counted = 3;
+  constexpr int Largest = 0x10FFFF;  // a character's code, the largest number a key sends
+  int values[Counted] = {-1, -1, -1};
   int index = 0;
+  bool sub = false;
   Parameters result;
   for (int i = 0; i < length; ++i) {
     Byte c = parameters[i];
     if (c == ';') {
       ++index;
+      sub = false;
+    } else if (c == ':') {
+      sub = true;
     } else if (c >= '0' && c <= '9') {
-      if (index < 2 && values[index] < 1000) values[index] = (values[index] < 0 ? 0 : values[index] * 10) + (c - '0');
+      if (!sub && index < Counted && values[index] <= Largest)
+        values[index] = (values[index] < 0 ? 0 : values[index] * 10) + (c - '0');
     } else {
       result.valid = false;
     }
   }
   if (values[0] >= 0) result.number = values[0];
-  if (values[1] > 1) result.modifiers = values[1] - 1;
+  if (values[1] > 1) result.modifiers = (values[1] - 1) & (ShiftHeld | AltHeld | CtrlHeld | MetaHeld);
+  result.third = values[2];
   return result;
 }
 
@@ -227,7 +374,13 @@ void EmitCsiKey(const Byte* parameters, int length, Byte final, int alt, Output&
       EmitKey(out, FunctionKey(1 + (final - 'P')), modifiers);
       return;
     case 'Z': EmitExtended(out, ScanShiftTab); return;
-    case '~': break;
+    case 'u': EmitModifiedKey(p.number, modifiers, out); return;  // CSI code;mod u
+    case '~':
+      if (p.number == 27) {  // xterm's modifyOtherKeys: CSI 27;mod;code~
+        if (p.third >= 0) EmitModifiedKey(p.third, modifiers, out);
+        return;
+      }
+      break;
     case '$': modifiers |= ShiftHeld; break;
     case '^': modifiers |= CtrlHeld; break;
     case '@': modifiers |= CtrlHeld | ShiftHeld; break;
@@ -252,7 +405,7 @@ void EmitSs3Key(Byte final, int modifiers, Output& out) {
     case 'M': Emit(out, Enter); return;
     case 'X': Emit(out, '='); return;
     default:
-      if (final >= 'j' && final <= 'y') Emit(out, "*+,-./0123456789"[final - 'j']);
+      if (final >= 'j' && final <= 'y') Emit(out, static_cast<Byte>("*+,-./0123456789"[final - 'j']));
   }
 }
 
@@ -272,16 +425,6 @@ void AbandonSequence(KeyDecoder& d, Byte b, Output& out) {
 // (ESC ESC [ A is Alt+Up), or a lone Esc before another Esc.
 bool AltBeforeSequence(const KeyDecoder& d) { return d.pendingCount >= 2 && d.pending[1] == Escape; }
 
-// Esc and a printable character that came before the Esc was settled: the terminal
-// sends Alt with a key that way, in one piece, so it is read as Alt with that key.
-void EmitAltCharacter(Byte b, Output& out) {
-  Byte scan = AltScanCode(b);
-  if (scan != 0)
-    EmitExtended(out, scan);
-  else
-    Emit(out, b);  // the space bar
-}
-
 // Pre: pending holds ESC, or ESC ESC, and then the bytes read since; b, the last of
 // them, has just been appended.
 void ContinueEscape(KeyDecoder& d, Byte b, Output& out) {
@@ -289,26 +432,49 @@ void ContinueEscape(KeyDecoder& d, Byte b, Output& out) {
   const Byte* p = d.pending + start;
   int n = d.pendingCount - start;
   int alt = start == 1 ? AltHeld : 0;
+  const KeyString* named = nullptr;
+  switch (MatchKeyStrings(d.keyStrings, p, n, named)) {
+    case Match::Whole:
+      ClearPending(d);
+      EmitNamedKey(*named, alt, out);
+      return;
+    case Match::Prefix: return;
+    case Match::None: break;
+  }
   if (n == 1) return;  // ESC ESC: what follows tells
   if (n == 2) {
     if (b == '[' || b == 'O') return;
     if (start == 1) {
-      // ESC ESC and no sequence: the first Esc stands alone, the second begins afresh.
       ClearPending(d);
-      Emit(out, Escape);
-      Feed(d, Escape, out);
-      Feed(d, b, out);
+      if (b < ' ' || b == 127) {
+        // ESC ESC and a control: Alt with Esc, then that control's key.
+        EmitExtended(out, ScanAltEscape);
+        Feed(d, b, out);
+      } else {
+        // ESC ESC and no sequence: the first Esc stands alone, the second begins afresh.
+        Emit(out, Escape);
+        Feed(d, Escape, out);
+        Feed(d, b, out);
+      }
       return;
     }
     if (b == Escape) return;
     ClearPending(d);
+    Byte controlScan = AltControlScan(b);
     if (b >= ' ' && b < 127) {
       EmitAltCharacter(b, out);
+    } else if (controlScan != 0) {
+      EmitExtended(out, controlScan);
     } else {
-      // A control or a non-ASCII character after Esc: Esc, then the key of its own.
+      // Another control or a non-ASCII character after Esc: Esc, then the key of its own.
       Emit(out, Escape);
       Feed(d, b, out);
     }
+    return;
+  }
+  if (p[1] != '[' && p[1] != 'O') {
+    // Waited for as the start of one of the terminal's key strings, and not one.
+    AbandonSequence(d, b, out);
     return;
   }
   if (p[1] == 'O') {
@@ -382,14 +548,19 @@ void Feed(KeyDecoder& d, Byte b, Output& out) {
 }
 
 // The pending bytes once the terminal has been quiet for EscapeQuietMicros: an Esc on
-// its own (two are two Escs), and ESC [ or ESC O alone, which is Alt with [ or Shift+O.
+// its own, two Escs, which are Alt with Esc, and ESC [ or ESC O alone, which is Alt with
+// [ or Shift+O.
 void Settle(KeyDecoder& d, Output& out) {
   int start = AltBeforeSequence(d) ? 1 : 0;
   int n = d.pendingCount - start;
   if (d.pending[0] == Escape) {
-    if (start == 1) Emit(out, Escape);
-    if (n == 1) Emit(out, Escape);
-    if (n == 2) EmitAltCharacter(d.pending[start + 1], out);
+    if (start == 1 && n == 1) {
+      EmitExtended(out, ScanAltEscape);
+    } else {
+      if (start == 1) Emit(out, Escape);
+      if (n == 1) Emit(out, Escape);
+      if (n == 2) EmitAltCharacter(d.pending[start + 1], out);
+    }
   }
   ClearPending(d);
   d.discarding = false;
@@ -397,7 +568,13 @@ void Settle(KeyDecoder& d, Output& out) {
 
 }  // namespace
 
-void ResetKeyDecoder(KeyDecoder& decoder) { decoder = KeyDecoder{}; }
+void ResetKeyDecoder(KeyDecoder& decoder) {
+  const KeyStringTable* keyStrings = decoder.keyStrings;
+  decoder = KeyDecoder{};
+  decoder.keyStrings = keyStrings;
+}
+
+void UseKeyStrings(KeyDecoder& decoder, const KeyStringTable* table) { decoder.keyStrings = table; }
 
 int DecodeKeys(KeyDecoder& decoder, KeyInput& input, long long nowMicros, Byte* out, int room) {
   Output output{out, room};

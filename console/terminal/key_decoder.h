@@ -2,9 +2,11 @@
 // Turns the bytes a terminal sends for key presses into PC key bytes: printable
 // characters as themselves, the controls as the PC gives them, an extended key as 0 and
 // its scan code, a typed non-ASCII character as its code page 437 byte. Knows the
-// sequences of xterm (CSI and SS3 forms, with their modifiers), tmux and screen, rxvt
-// and the Linux console, and Alt sent as an Esc before a character or a sequence: the
-// modified keys become the scan codes the PC's keyboard gives for them. An unknown
+// sequences of xterm (CSI and SS3 forms, with their modifiers, and its modifyOtherKeys
+// form CSI 27;mod;code~), the "CSI code;mod u" form, tmux and screen, rxvt and the Linux
+// console, and Alt sent as an Esc before a character or a sequence: the modified keys
+// become what the PC's keyboard gives for them. The key strings of the terminal's own
+// description, where it is given one, come before the built-in sequences. An unknown
 // sequence is swallowed whole.
 //
 // Time is passed in, never read: a lone Esc is told from the start of a sequence by
@@ -23,6 +25,43 @@ class KeyInput {
 
 constexpr long long EscapeQuietMicros = 25000;
 
+// The modifiers held with a key, as xterm counts them (its modifier parameter less one).
+constexpr int ShiftHeld = 1, AltHeld = 2, CtrlHeld = 4, MetaHeld = 8;
+
+// The keys a terminal's description names a string for.
+enum class NamedKey : Byte {
+  F1 = 1,  // F1..F12 are 1..12
+  F12 = 12,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  BackTab,
+  KeypadEnter,
+};
+
+// One key string of the terminal: its bytes (an Esc first), the key and the modifiers
+// held with it.
+struct KeyString {
+  static constexpr int Capacity = 16;
+  Byte bytes[Capacity] = {};
+  int length = 0;
+  NamedKey key = NamedKey::F1;
+  int modifiers = 0;
+};
+
+struct KeyStringTable {
+  static constexpr int Capacity = 96;
+  KeyString strings[Capacity];
+  int count = 0;
+};
+
 // The most key bytes one terminal byte can finish: Esc, Esc again, then Ctrl-@ as 0 3.
 constexpr int MostKeyBytesPerByte = 4;
 
@@ -32,15 +71,21 @@ struct KeyDecoder {
   int pendingCount = 0;
   long long lastByteMicros = 0;  // when the last pending byte was read
   bool discarding = false;       // inside an overlong sequence, eating it up to its end
+  const KeyStringTable* keyStrings = nullptr;  // the terminal's own, or none
 };
 
+// Forgets what is pending; the key strings stay.
 void ResetKeyDecoder(KeyDecoder& decoder);
+
+// The terminal's own key strings (the table must outlive the decoder's use of it).
+void UseKeyStrings(KeyDecoder& decoder, const KeyStringTable* table);
 
 // Reads what input has now and writes the finished keys into out, whole keys only
 // (reading stops with less than MostKeyBytesPerByte bytes of room; the rest stays in
 // input). Returns the number of bytes written.
 // An Esc followed by a printable character before it is settled is Alt with that
-// character. A pending Esc or unfinished sequence is settled once nowMicros is
+// character; followed by Enter, Backspace, Tab or another Esc, it is Alt with that key.
+// A pending Esc or unfinished sequence is settled once nowMicros is
 // EscapeQuietMicros past its last byte: a lone Esc becomes 27, anything else is dropped.
 int DecodeKeys(KeyDecoder& decoder, KeyInput& input, long long nowMicros, Byte* out, int room);
 

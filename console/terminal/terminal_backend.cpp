@@ -18,14 +18,17 @@
 #include "console/files/standard_input.h"
 #include "console/system/monotonic_clock.h"
 #include "console/screen/screen_model.h"
+#include "console/terminal/drawn_blink.h"
 #include "console/terminal/terminal_colours.h"
 #include "console/terminal/terminal_device.h"
 #include "console/terminal/terminal_input.h"
+#include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_output.h"
 #include "console/terminal/terminal_screen.h"
 #include "console/terminal/terminal_signals.h"
 #include "console/terminal/terminal_state.h"
 #include "console/terminal/terminal_wake.h"
+#include "console/terminal/terminfo_key_strings.h"
 
 namespace console {
 
@@ -99,6 +102,7 @@ const char* Capability(const char* name) {
 // screen, the cursor shown.
 void ArmEmergencyRestore(const termios& found) {
   char bytes[256] = "";
+  std::strcat(bytes, TerminalModesOff());  // shorter than bytes
   for (const char* name : {"sgr0", "clear", "rmcup", "cnorm"}) {
     const char* value = Capability(name);
     if (value != nullptr && std::strlen(bytes) + std::strlen(value) < sizeof bytes) std::strcat(bytes, value);
@@ -158,6 +162,11 @@ void Take(int input, int output) {
   if (session.screen == nullptr) RefuseTerminal("this terminal type is not known (see TERM)");
   DivertTerminalOutput();
   ChooseGlyphs(unicode);
+  ReadTerminfoKeyStrings(terminalPlatform.keys.keyStrings);
+  UseKeyStrings(terminalPlatform.keys.decoder, &terminalPlatform.keys.keyStrings);
+  ChooseTerminalModes();
+  ChooseBlinkDrawing();
+  SendTerminalModes(TerminalModesOn());
   session.found = found;
   session.keyModes = KeyModes(found);
   session.active = true;
@@ -210,6 +219,7 @@ void Resume() {
   tcsetattr(device.input, TCSANOW, &session.keyModes);
   endwin();
   DiscardTerminalOutput();
+  SendTerminalModes(TerminalModesOn());
   FollowResize();
 }
 
@@ -267,6 +277,11 @@ long long HoldWhileNoticeUp() {
   return MonotonicMicros() - start;
 }
 
+// Cells that the reader blinks itself are drawn again as they turn.
+void FollowBlink() {
+  if (session.shown != nullptr && BlinkTurnDue(MonotonicMicros())) Draw();
+}
+
 void TerminalBackend::Present(const ScreenModel& model) {
   if (!session.active) return;
   session.shown = &model;
@@ -276,7 +291,7 @@ void TerminalBackend::Present(const ScreenModel& model) {
 int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
   while (true) {
     if (breakRequested) return 0;
-    if (session.active) FollowSignals();  // redrawn at once, also while waiting for a key
+    if (session.active && !FollowSignals()) FollowBlink();  // redrawn at once, also while waiting for a key
     if (NoticeHolds()) {
       if (!wait) {
         ReadKeysUnderNotice();
@@ -289,7 +304,7 @@ int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
     if (session.tooSmall) got = 0;  // keys typed on the way out from the notice are discarded
     if (got > 0 || !wait || room < MostKeyBytesPerByte) return got;
     if (breakRequested) return 0;
-    WaitForWake(device.input, TerminalKeysSettleDeadline());
+    WaitForWake(device.input, UntilBlinkTurn(TerminalKeysSettleDeadline()));
   }
 }
 
@@ -300,7 +315,7 @@ int TerminalBackend::ReadKeyBytes(Byte* out, int room, bool wait) {
 void TerminalBackend::SleepUntil(long long deadlineMicros) {
   bool watching = true;
   while (!breakRequested) {
-    if (session.active) FollowSignals();
+    if (session.active && !FollowSignals()) FollowBlink();
     if (NoticeHolds()) {
       deadlineMicros += HoldWhileNoticeUp();
       continue;
@@ -310,7 +325,7 @@ void TerminalBackend::SleepUntil(long long deadlineMicros) {
       if (watching) SawNoInput(now);
       return;
     }
-    if (WaitForWake(watching ? device.input : -1, deadlineMicros)) watching = false;
+    if (WaitForWake(watching ? device.input : -1, UntilBlinkTurn(deadlineMicros))) watching = false;
   }
 }
 
@@ -319,13 +334,13 @@ void TerminalBackend::SleepUntil(long long deadlineMicros) {
 // the keys do; the caller then finds its deadline passed and starts its next interval
 // afresh.
 void TerminalBackend::WaitForKeyUntil(long long deadlineMicros) {
-  if (session.active) FollowSignals();
+  if (session.active && !FollowSignals()) FollowBlink();
   if (NoticeHolds()) {
     HoldWhileNoticeUp();
     return;
   }
   long long settle = TerminalKeysSettleDeadline();
-  WaitForWake(device.input, settle >= 0 && settle < deadlineMicros ? settle : deadlineMicros);
+  WaitForWake(device.input, UntilBlinkTurn(settle >= 0 && settle < deadlineMicros ? settle : deadlineMicros));
 }
 
 // The way back, step by step. The screen is cleared before the normal screen comes
@@ -338,6 +353,8 @@ void TerminalBackend::Restore() {
   if (!session.active) return;
   session.active = false;
   ClearEmergencyRestore();
+  SendTerminalModes(TerminalModesOff());
+  ForgetBlinkDrawing();
   wattrset(stdscr, A_NORMAL);
   wclear(stdscr);
   wrefresh(stdscr);

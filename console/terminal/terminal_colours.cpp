@@ -1,5 +1,10 @@
 #include "console/terminal/terminal_colours.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "console/terminal/drawn_blink.h"
+
 namespace console {
 
 namespace {
@@ -17,6 +22,33 @@ Palette palette = Palette::Monochrome;
 // video and the light boxes, status line and highlights stand out from them.
 constexpr int lightness[16] = {0, 1, 4, 5, 2, 3, 5, 7, 4, 5, 8, 9, 6, 7, 10, 11};
 
+// The VGA's red, green and blue of the PC colours, in the PC's order.
+constexpr unsigned vgaColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The 256-colour table: 16 + 36 r + 6 g + b for the levels below, then 24 greys from 8
+// to 238 in steps of 10.
+constexpr int cubeLevels[6] = {0, 95, 135, 175, 215, 255};
+constexpr int FirstCube = 16, FirstGrey = 232, Greys = 24;
+
+int Channel(unsigned rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+
+int NearestLevel(int value) {
+  int best = 0;
+  for (int level = 1; level < 6; ++level)
+    if (std::abs(cubeLevels[level] - value) < std::abs(cubeLevels[best] - value)) best = level;
+  return best;
+}
+
+// How far apart two colours are: the sum of the squares of their channels' differences.
+int Distance(int red, int green, int blue, unsigned rgb) {
+  int r = red - Channel(rgb, 16), g = green - Channel(rgb, 8), b = blue - Channel(rgb, 0);
+  return r * r + g * g + b * b;
+}
+
+// An entry with direct colour counts its colours as 0xRRGGBB values.
+constexpr int DirectColours = 0x1000000;
+
 short TextColour(int pc) { return pc < 8 ? terminalColour[pc] : static_cast<short>(8 + terminalColour[pc - 8]); }
 
 // With 8 colours there are 64 combinations but only pairs 1..63: light grey on black,
@@ -29,14 +61,47 @@ short EightColourPair(int text, int background) {
 
 }  // namespace
 
+bool VgaColoursWanted(const char* colourTerm, const char* folioColours) {
+  if (folioColours != nullptr && std::strcmp(folioColours, "terminal") == 0) return false;
+  return colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+}
+
+unsigned VgaColour(int pc) { return vgaColours[pc & 15]; }
+
+short NearestTableColour(unsigned rgb) {
+  int r = NearestLevel(Channel(rgb, 16)), g = NearestLevel(Channel(rgb, 8)), b = NearestLevel(Channel(rgb, 0));
+  int best = FirstCube + 36 * r + 6 * g + b;
+  int bestDistance = Distance(cubeLevels[r], cubeLevels[g], cubeLevels[b], rgb);
+  for (int grey = 0; grey < Greys; ++grey) {
+    int level = 8 + 10 * grey;
+    int distance = Distance(level, level, level, rgb);
+    if (distance < bestDistance) {
+      best = FirstGrey + grey;
+      bestDistance = distance;
+    }
+  }
+  return static_cast<short>(best);
+}
+
+int PcColourValue(int pc, int colours, const char* colourTerm, const char* folioColours) {
+  bool themeKept = folioColours != nullptr && std::strcmp(folioColours, "terminal") == 0;
+  if (colours >= DirectColours) return themeKept && pc < 8 ? TextColour(pc) : static_cast<int>(VgaColour(pc));
+  if (colours >= 256 && VgaColoursWanted(colourTerm, folioColours)) return NearestTableColour(VgaColour(pc));
+  return TextColour(pc);
+}
+
 void StartColours() {
   palette = Palette::Monochrome;
   if (!has_colors() || start_color() == ERR) return;
   if (COLORS >= 16 && COLOR_PAIRS > 128) {
     palette = Palette::Sixteen;
+    // The colours the terminal library is given for the sixteen PC colours.
+    int pcColourValues[16];
+    for (int pc = 0; pc < 16; ++pc)
+      pcColourValues[pc] = PcColourValue(pc, COLORS, std::getenv("COLORTERM"), std::getenv("FOLIO_COLOURS"));
     for (int background = 0; background < 8; ++background)
       for (int text = 0; text < 16; ++text)
-        init_pair(static_cast<short>(1 + background * 16 + text), TextColour(text), terminalColour[background]);
+        init_extended_pair(1 + background * 16 + text, pcColourValues[text], pcColourValues[background]);
   } else if (COLOR_PAIRS >= 64) {
     palette = Palette::Eight;
     for (int background = 0; background < 8; ++background)
@@ -50,7 +115,7 @@ void StartColours() {
 void CellLook(Byte attribute, attr_t& attributes, short& pair) {
   int text = attribute & 0x0F;
   int background = (attribute >> 4) & 0x07;
-  attributes = (attribute & 0x80) ? A_BLINK : A_NORMAL;
+  attributes = (attribute & 0x80) && !ReaderBlinks() ? A_BLINK : A_NORMAL;
   switch (palette) {
     case Palette::Sixteen:
       pair = static_cast<short>(1 + background * 16 + text);

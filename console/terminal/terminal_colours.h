@@ -2,7 +2,9 @@
 // The PC's attribute byte on the terminal: colour pairs for the 16 text colours on the
 // 8 backgrounds, with bold standing in for the bright colours where the terminal has
 // only 8 or none (where reverse video marks a background lighter than its text), and the
-// terminal's blink for the blink bit.
+// terminal's blink for the blink bit where the reader does not blink itself
+// (drawn_blink.h). Where the terminal declares direct colour, the sixteen colours are
+// the PC's own, as the VGA shows them, not the theme's (see PcColourValue).
 #include <curses.h>
 
 #include "console/screen/short_text.h"
@@ -11,6 +13,25 @@ namespace console {
 
 // Sets up the colour pairs; called once the terminal library has started.
 void StartColours();
+
+// Whether the PC's colours are drawn instead of the theme's, from COLORTERM and
+// FOLIO_COLOURS (nullptr: unset).
+bool VgaColoursWanted(const char* colourTerm, const char* folioColours);
+
+// The colour the terminal library is given for a PC colour 0..15, on a terminal whose
+// entry has colours colours, with COLORTERM and FOLIO_COLOURS as given (nullptr:
+// unset). An entry with direct colour counts its colours as 0xRRGGBB, and gets the VGA's
+// values (only the first eight may be the theme's, with FOLIO_COLOURS=terminal; its
+// black, 0, is always the theme's, which such entries give for the values below 8).
+// Where COLORTERM is truecolor or 24bit and the entry has 256 colours, the VGA's values
+// are taken from the 256-colour table, whose colours 16..255 are fixed, the nearest to
+// each. Otherwise the terminal's own colours: its theme's.
+int PcColourValue(int pc, int colours, const char* colourTerm, const char* folioColours);
+
+// The VGA's red, green and blue of a PC colour 0..15, as 0xRRGGBB.
+unsigned VgaColour(int pc);
+// The colour of the 256-colour table (16..255) nearest to a colour 0xRRGGBB.
+short NearestTableColour(unsigned rgb);
 
 // The terminal attributes and colour pair that show a cell with this PC attribute.
 void CellLook(Byte attribute, attr_t& attributes, short& pair);

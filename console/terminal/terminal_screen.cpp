@@ -7,6 +7,8 @@
 
 #include "console/screen/code_page_437.h"
 #include "console/console.h"
+#include "console/system/monotonic_clock.h"
+#include "console/terminal/drawn_blink.h"
 #include "console/terminal/plain_glyphs.h"
 #include "console/terminal/terminal_colours.h"
 #include "console/terminal/terminal_state.h"
@@ -23,6 +25,7 @@ Drawing& drawing = terminalPlatform.drawing;
 bool DrawNotice() {
   if (drawing.drawn == Drawn::Notice) return false;
   drawing.drawn = Drawn::Notice;
+  ForgetBlinkDrawing();
   char sizeNow[64];
   std::snprintf(sizeNow, sizeof sizeNow, "It is %d columns wide and %d rows high.", COLS, LINES);
   const char* const lines[] = {
@@ -57,7 +60,7 @@ void ConvertCells(const ScreenCell* cells, int count, cchar_t* line) {
     attr_t attributes;
     short pair;
     CellLook(cells[column].attribute, attributes, pair);
-    wchar_t glyph[2] = {Glyph(cells[column].glyph, attributes), 0};
+    wchar_t glyph[2] = {BlinkBlanks(cells[column].attribute) ? L' ' : Glyph(cells[column].glyph, attributes), 0};
     setcchar(&line[column], glyph, attributes, pair, nullptr);
   }
 }
@@ -73,11 +76,12 @@ bool DrawCells(const ScreenModel& model) {
   const int left = (COLS - ScreenColumns) / 2;
   bool changed = whole;
   cchar_t line[ScreenColumns];
+  BeginBlinkDrawing(model, MonotonicMicros());
   for (int row = 0; row < ScreenRows; ++row) {
     const ScreenCell* cells = model.cells[row];
     ScreenCell* held = drawing.drawnModel.cells[row];
     int first = 0, end = ScreenColumns;
-    if (!whole) {
+    if (!whole && !BlinkRedrawsRow(cells)) {
       if (std::memcmp(cells, held, sizeof model.cells[row]) == 0) continue;
       while (SameCell(cells[first], held[first])) ++first;
       while (SameCell(cells[end - 1], held[end - 1])) --end;

@@ -66,6 +66,23 @@ struct Drawing {
   ScreenModel drawnModel;  // the model as last drawn
 };
 
+// The bytes that switch the terminal's modes on while the reader runs, and put them
+// back (terminal_modes.cpp).
+struct TerminalModeBytes {
+  static constexpr size_t Capacity = 96;
+  char enter[Capacity] = "";  // switches the modes on
+  char leave[Capacity] = "";  // puts them back
+};
+
+// Blinking that the reader draws itself, where the terminal cannot (drawn_blink.cpp).
+struct BlinkDrawing {
+  bool readerBlinks = false;
+  bool hiddenPhase = false;      // the phase of the drawing begun: blinking cells blank
+  bool phaseTurned = false;      // that phase differs from the one drawn before
+  bool blinkingDrawn = false;    // the terminal shows cells that the reader blinks
+  long long nextTurnMicros = 0;  // when they turn next
+};
+
 // The keys as they come (terminal_input.cpp).
 struct KeyReading {
   Byte buffer[256] = {};
@@ -74,6 +91,7 @@ struct KeyReading {
   // A wait that watched the keyboard ended at this time without input (-1: none).
   long long noInputSeenMicros = -1;
   KeyDecoder decoder;
+  KeyStringTable keyStrings;  // the terminal entry's, which the decoder reads first
 };
 
 // The session on the terminal (terminal_backend.cpp).
@@ -94,6 +112,8 @@ struct TerminalPlatform {
   OutputCapture capture;
   Waking wake;
   Drawing drawing;
+  BlinkDrawing blink;
+  TerminalModeBytes modes;  // keypad transmit and Alt as Esc
   KeyReading keys;
   Session session;
 };

@@ -31,6 +31,7 @@ struct Attributes {
 };
 
 // Pre: the parameters of one ESC [ ... m sequence.
+// A direct colour 38;2;R;G;B as DirectColour | 0xRRGGBB.
 void ApplySgr(const std::string& parameters, Attributes& a) {
   std::vector<int> codes;
   std::string number;
@@ -62,8 +63,9 @@ void ApplySgr(const std::string& parameters, Attributes& a) {
       if (codes[i + 1] == 5 && i + 2 < codes.size()) {
         target = codes[i + 2];
         i += 2;
-      } else if (codes[i + 1] == 2) {
-        i += 4;  // a direct colour; not used by these tests
+      } else if (codes[i + 1] == 2 && i + 4 < codes.size()) {
+        target = DirectColour | codes[i + 2] << 16 | codes[i + 3] << 8 | codes[i + 4];
+        i += 4;
       }
     }
   }
@@ -213,7 +215,10 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) {
 void TmuxSession::Start(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
   std::vector<std::string> arguments = {"new-session", "-d", "-s", "e2e", "-x", std::to_string(columns_),
                                         "-y", std::to_string(rows_)};
-  for (const std::string& setting : {"LC_ALL=" + locale_, "TERM=" + term_}) {
+  // The settings that say which terminal runs the tests, emptied so that a test sees
+  // only tmux, whatever the tests run in.
+  for (const std::string& setting : {"LC_ALL=" + locale_, "TERM=" + term_, std::string("COLORTERM="),
+                                     std::string("KITTY_WINDOW_ID="), std::string("ALACRITTY_WINDOW_ID=")}) {
     arguments.push_back("-e");
     arguments.push_back(setting);
   }

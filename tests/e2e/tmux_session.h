@@ -11,10 +11,13 @@
 
 namespace e2e {
 
+// A cell's colour given as red, green and blue: this bit and 0xRRGGBB.
+constexpr int DirectColour = 0x1000000;
+
 // One cell of the pane as capture-pane -e shows it.
 struct PaneCell {
   std::string text = " ";  // the character, in UTF-8
-  int foreground = -1;     // colour number 0..255; -1 is the terminal's default
+  int foreground = -1;     // colour number 0..255, or DirectColour | 0xRRGGBB; -1 is the terminal's default
   int background = -1;
   bool bold = false;
   bool blink = false;

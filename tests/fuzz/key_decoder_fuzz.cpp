@@ -1,11 +1,13 @@
-// Any terminal bytes, arriving in pieces at any times: the decoder gives whole PC keys
-// only (an extended key's 0 always with its scan code), never more than the room given,
-// and leaves nothing pending once the terminal has been quiet long enough.
+// Any terminal bytes, arriving in pieces at any times, with or without a terminal
+// entry's key strings: the decoder gives whole PC keys only (an extended key's 0 always
+// with its scan code), never more than the room given, and leaves nothing pending once
+// the terminal has been quiet long enough.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/terminfo_key_strings.h"
 
 namespace {
 
@@ -26,11 +28,30 @@ void CheckKeys(const console::Byte* out, int got, int room) {
     if (out[i] == 0 && ++i >= got) std::abort();  // a 0 is never left without its scan code
 }
 
+// Key strings of the kinds terminal entries have: xterm's, urxvt's (Shift+F1 as F11),
+// st's (Delete as ESC [ P, Insert as ESC [ 4 h), one that is the start of another, and
+// one that starts like Alt with a letter.
+const console::TerminfoString entryStrings[] = {
+    {"kf1", "\x1bOP"},     {"kf11", "\x1b[23~"},   {"kf13", "\x1b[25~"},  {"kf20", "\x1b[34~"}, {"kdch1", "\x1b[P"},
+    {"kich1", "\x1b[4h"},  {"khome", "\x1b[1~"},   {"kend", "\x1b[1~5"},  {"kent", "\x1bOM"},   {"kcbt", "\x1b\t"},
+    {"kpp", "\x1bx[5"},   {"kDC", "\x1b[3;2~"},
+};
+
+const console::KeyStringTable& EntryKeys() {
+  static console::KeyStringTable table;
+  static bool built = false;
+  if (!built) console::BuildKeyStringTable(entryStrings, sizeof entryStrings / sizeof entryStrings[0], table);
+  built = true;
+  return table;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console::KeyDecoder decoder;
   console::ResetKeyDecoder(decoder);
+  // The first byte, when odd, gives the decoder the entry's key strings.
+  if (size > 0 && (data[0] & 1)) console::UseKeyStrings(decoder, &EntryKeys());
   PieceInput input;
   long long now = 0;
   console::Byte out[64];

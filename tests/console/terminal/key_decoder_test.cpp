@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/terminfo_key_strings.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Case {
   std::vector<Piece> pieces;
   int endMillis;  // the decoder is asked once more, with nothing new, at this time
   std::vector<int> expected;
+  const console::KeyStringTable* keyStrings = nullptr;  // the terminal entry's, if any
 };
 
 // ESC as "ESC", other controls and high bytes in hex, so a failing case shows its input.
@@ -53,6 +55,7 @@ std::string Describe(const std::vector<Piece>& pieces, int endMillis) {
 
 std::vector<int> DecodeCase(const Case& c) {
   console::KeyDecoder decoder;
+  console::UseKeyStrings(decoder, c.keyStrings);
   std::vector<int> keys;
   Byte out[64];
   auto decode = [&](const std::string& bytes, int atMillis) {
@@ -70,6 +73,35 @@ const std::string Esc = "\x1b";
 // One read at time 0, settled long after.
 Case At0(const std::string& bytes, std::vector<int> expected) { return {{{0, bytes}}, 100, expected}; }
 
+console::KeyStringTable TableOf(const std::vector<console::TerminfoString>& strings) {
+  console::KeyStringTable table;
+  console::BuildKeyStringTable(strings.data(), static_cast<int>(strings.size()), table);
+  return table;
+}
+
+// The key strings of three entries as terminfo has them: urxvt's (function keys counted
+// as the VT220 did), st's and the Linux console's.
+const console::KeyStringTable urxvtKeys = TableOf({
+    {"kf1", "\x1b[11~"}, {"kf2", "\x1b[12~"}, {"kf10", "\x1b[21~"}, {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"},
+    {"kf13", "\x1b[25~"}, {"kf14", "\x1b[26~"}, {"kf15", "\x1b[28~"}, {"kf16", "\x1b[29~"}, {"kf17", "\x1b[31~"},
+    {"kf18", "\x1b[32~"}, {"kf19", "\x1b[33~"}, {"kf20", "\x1b[34~"}, {"khome", "\x1b[7~"}, {"kend", "\x1b[8~"},
+    {"kdch1", "\x1b[3~"}, {"kcuu1", "\x1b[A"}, {"kent", "\x1bOM"}, {"kcbt", "\x1b[Z"},
+});
+const console::KeyStringTable stKeys = TableOf({
+    {"kf1", "\x1bOP"}, {"kf13", "\x1b[1;2P"}, {"kf25", "\x1b[1;5P"}, {"kf49", "\x1b[1;3P"}, {"kf63", "\x1b[1;4R"},
+    {"kdch1", "\x1b[3~"}, {"kich1", "\x1b[4h"}, {"khome", "\x1b[1~"}, {"kend", "\x1b[4~"},
+    {"kDC", "\x1b[3;2~"}, {"kbs", "\x7f"}, {"kcuu1", "\x1bOA"},
+});
+const console::KeyStringTable linuxKeys = TableOf({
+    {"kf1", "\x1b[[A"}, {"kf11", "\x1b[23~"}, {"kf13", "\x1b[25~"}, {"kf20", "\x1b[34~"}, {"kcbt", "\x1b\t"},
+});
+// An entry whose Delete is ESC [ P, which xterm sends for F1 with a modifier.
+const console::KeyStringTable deleteAsCsiP = TableOf({{"kdch1", "\x1b[P"}, {"kf1", "\x1bOP"}});
+
+Case WithKeys(const console::KeyStringTable& table, const std::string& bytes, std::vector<int> expected) {
+  return {{{0, bytes}}, 100, expected, &table};
+}
+
 const Case cases[] = {
     // Ordinary keys and controls.
     At0("aZ~ 1", {'a', 'Z', '~', ' ', '1'}),
@@ -84,12 +116,22 @@ const Case cases[] = {
     At0(Esc, {27}),
     {{{0, Esc}}, 10, {}},
     {{{0, Esc}}, 25, {27}},
-    At0(Esc + Esc, {27, 27}),
-    At0(Esc + Esc + Esc, {27, 27, 27}),
-    At0(Esc + "\r", {27, 13}),
-    At0(Esc + "\x7f", {27, 8}),
     At0(Esc + std::string(1, '\0'), {27, 0, 3}),
-    At0(Esc + Esc + std::string(1, '\0'), {27, 27, 0, 3}),
+    At0(Esc + "\x01", {27, 1}),
+    // Alt with Esc, Enter, Backspace and Tab: Esc before the control byte gives the PC's
+    // extended keys (0 1, 0 28, 0 14, 0 165), never an Esc.
+    At0(Esc + Esc, {0, 1}),
+    At0(Esc + Esc + Esc, {0, 1, 27}),
+    At0(Esc + Esc + Esc + Esc, {0, 1, 0, 1}),
+    {{{0, Esc}, {10, Esc}}, 100, {0, 1}},
+    {{{0, Esc}, {30, ""}, {40, Esc}}, 100, {27, 27}},
+    At0(Esc + "\r", {0, 28}),
+    At0(Esc + "\n", {0, 28}),
+    At0(Esc + "\x7f", {0, 14}),
+    At0(Esc + "\x08", {0, 14}),
+    At0(Esc + "\t", {0, 165}),
+    At0(Esc + Esc + "\r", {0, 1, 13}),
+    At0(Esc + Esc + std::string(1, '\0'), {0, 1, 0, 3}),
     At0(Esc + "\xC3\xA9", {27, 130}),
     {{{0, Esc}, {30, ""}, {40, "a"}}, 100, {27, 'a'}},
     // Alt with a letter, a digit or a sign: Esc and the character before the Esc is
@@ -156,6 +198,36 @@ const Case cases[] = {
     // The keypad in application mode.
     At0(Esc + "OM" + Esc + "Op" + Esc + "Oy" + Esc + "Ok", {13, '0', '9', '+'}),
     At0(Esc + "Oj" + Esc + "Ol" + Esc + "Om" + Esc + "On" + Esc + "Oo" + Esc + "OX", {'*', ',', '-', '.', '/', '='}),
+    // xterm's modifyOtherKeys, CSI 27;mod;code~: Ctrl-E, Ctrl-X, Ctrl-R, the Ctrl-K and
+    // Ctrl-Q pairs and Shift with letters as the PC gives them.
+    At0(Esc + "[27;5;101~" + Esc + "[27;5;120~" + Esc + "[27;5;114~", {5, 24, 18}),
+    At0(Esc + "[27;5;107~x" + Esc + "[27;5;113~r" + Esc + "[27;5;113~" + Esc + "[27;5;99~", {11, 'x', 17, 'r', 17, 3}),
+    At0(Esc + "[27;2;65~" + Esc + "[27;2;97~" + Esc + "[27;2;33~" + Esc + "[27;1;104~", {'A', 'A', '!', 'h'}),
+    At0(Esc + "[27;6;69~" + Esc + "[27;7;101~" + Esc + "[27;3;120~" + Esc + "[27;9;113~", {5, 0, 18, 0, 45, 0, 16}),
+    At0(Esc + "[27;3;13~" + Esc + "[27;3;127~" + Esc + "[27;3;9~" + Esc + "[27;3;27~", {0, 28, 0, 14, 0, 165, 0, 1}),
+    At0(Esc + "[27;5;13~" + Esc + "[27;5;127~" + Esc + "[27;5;9~" + Esc + "[27;2;9~" + Esc + "[27;5;27~", {10, 127, 0, 148, 0, 15, 27}),
+    At0(Esc + "[27;5;50~" + Esc + "[27;5;64~" + Esc + "[27;5;91~" + Esc + "[27;5;92~" + Esc + "[27;5;93~", {0, 3, 0, 3, 27, 28, 29}),
+    At0(Esc + "[27;5;54~" + Esc + "[27;5;45~" + Esc + "[27;5;32~" + Esc + "[27;5;49~" + Esc + "[27;5;46~", {30, 31, ' '}),
+    At0(Esc + "[27;2;201~" + Esc + "[27;5;8364~" + Esc + "[27;5~" + Esc + "[27;5;1~" + "z", {144, 'z'}),
+    At0(Esc + Esc + "[27;5;101~", {0, 18}),
+    // The "CSI u" form: CSI code;mod u, the modifiers' lock bits and sub-parameters passed over.
+    At0(Esc + "[101;5u" + Esc + "[120;5u" + Esc + "[114;5u" + Esc + "[107;5ux" + Esc + "[113;5uc", {5, 24, 18, 11, 'x', 17, 'c'}),
+    At0(Esc + "[97;2u" + Esc + "[65;2u" + Esc + "[97u" + Esc + "[27u" + Esc + "[13u" + Esc + "[9u", {'A', 'A', 'a', 27, 13, 9}),
+    At0(Esc + "[13;3u" + Esc + "[127;3u" + Esc + "[9;3u" + Esc + "[27;3u" + Esc + "[9;2u", {0, 28, 0, 14, 0, 165, 0, 1, 0, 15}),
+    At0(Esc + "[97:65;2u" + Esc + "[97;5:1u" + Esc + "[97;69u" + Esc + "[113;131u" + Esc + "[57399;5u", {'A', 1, 1, 0, 16}),
+    At0(Esc + "[233;2u" + Esc + "[99999999999;5u" + "k", {130, 'k'}),
+    // The terminal's own key strings come first: urxvt's Shift+F1..F10, and its F1 and
+    // Home; st's Delete and Insert; the Linux console's Shift+Tab.
+    WithKeys(urxvtKeys, Esc + "[23~" + Esc + "[24~" + Esc + "[25~" + Esc + "[26~" + Esc + "[34~", {0, 84, 0, 85, 0, 86, 0, 87, 0, 93}),
+    WithKeys(urxvtKeys, Esc + "[11~" + Esc + "[21~" + Esc + "[7~" + Esc + "[8~" + Esc + "OM" + Esc + "[Z", {0, 59, 0, 68, 0, 71, 0, 79, 13, 0, 15}),
+    WithKeys(urxvtKeys, Esc + Esc + "[11~" + Esc + Esc + "[23~" + Esc + Esc + "OM", {0, 104, 0, 104, 0, 28}),
+    WithKeys(urxvtKeys, Esc + "[23$" + Esc + "[11^" + Esc + "[1;5A" + Esc + "x" + Esc + "[", {0, 135, 0, 94, 0, 141, 0, 45, 0, 26}),
+    WithKeys(stKeys, Esc + "[3~" + Esc + "[4h" + Esc + "[1~" + Esc + "[4~" + Esc + "[3;2~", {0, 83, 0, 82, 0, 71, 0, 79, 0, 83}),
+    WithKeys(stKeys, Esc + "OP" + Esc + "[1;2P" + Esc + "[1;5P" + Esc + "[1;3P" + Esc + "[1;4R" + "\x7f", {0, 59, 0, 84, 0, 94, 0, 104, 0, 106, 8}),
+    WithKeys(deleteAsCsiP, Esc + "[P" + Esc + "OP" + Esc + "[1;5P", {0, 83, 0, 59, 0, 94}),
+    WithKeys(linuxKeys, Esc + "\t" + Esc + "[[A" + Esc + "[23~" + Esc + "[25~" + Esc + "[34~", {0, 15, 0, 59, 0, 84, 0, 86, 0, 93}),
+    {{{0, Esc + "[2"}, {5, "3"}, {10, "~"}}, 100, {0, 84}, &urxvtKeys},
+    {{{0, Esc + "[2"}, {30, ""}}, 100, {}, &urxvtKeys},
     // Unknown sequences are swallowed whole, the keys around them kept.
     At0(Esc + "[99~a", {'a'}),
     At0("b" + Esc + "[1;5E" + Esc + "[G" + Esc + "Oz" + Esc + "[[Zc", {'b', 'c'}),

@@ -1,0 +1,27 @@
+#pragma once
+// The terminal's modes that the reader switches on while it runs, and the bytes that put
+// them back: keypad-transmit (the entry's smkx, undone by rmkx), so that the keys send
+// the strings the entry names for them, and, in an xterm-like terminal, Alt sent as an
+// Esc before the key (xterm's mode 1036, saved first and restored after), so that Alt
+// with a letter gives the PC's Alt codes and not an accented letter. The bytes are made
+// once, so a signal handler only writes them.
+#include "console/terminal/terminal_state.h"
+
+namespace console {
+
+// From the entry's smkx and rmkx (nullptr where it has none) and the terminal type named
+// by TERM (nullptr when unset). A string that does not fit is left out, with its pair.
+void ComposeTerminalModes(const char* keypadOn, const char* keypadOff, const char* terminalType,
+                          TerminalModeBytes& modes);
+
+// Makes the bytes for the terminal in use; once the terminal library has its entry.
+void ChooseTerminalModes();
+// The bytes made by ChooseTerminalModes, empty before it.
+const char* TerminalModesOn();
+const char* TerminalModesOff();
+
+// Writes the bytes to the terminal at once, ahead of what the terminal library has
+// written and not yet passed on.
+void SendTerminalModes(const char* bytes);
+
+}  // namespace console
