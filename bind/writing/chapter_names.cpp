@@ -1,4 +1,4 @@
-#include "bind/chapter_names.h"
+#include "bind/writing/chapter_names.h"
 
 namespace bind {
 
@@ -18,7 +18,7 @@ std::string_view Stem(std::string_view path) {
 
 }  // namespace
 
-std::string ChapterFileName(std::string_view path, int number) {
+std::string ChapterFileName(std::string_view path, int number, int variant) {
   std::string name = {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
   std::string letters;
   for (char c : Stem(path)) {
@@ -26,8 +26,12 @@ std::string ChapterFileName(std::string_view path, int number) {
     if (c >= 'A' && c <= 'Z') letters += static_cast<char>(c - 'A' + 'a');
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) letters += c;
   }
-  name += letters.empty() ? NoLetters : letters;
-  return name + ".txt";
+  if (letters.empty()) letters = NoLetters;
+  if (variant > 0) {
+    const std::string digits = std::to_string(variant);
+    letters = letters.substr(0, KeptLetters - digits.size()) + digits;
+  }
+  return name + letters + ".txt";
 }
 
 }  // namespace bind

@@ -10,10 +10,16 @@ enum class Encoding { Utf8, Latin1, CodePage437 };
 // The encoding a --from name stands for (letter case aside); false for an unknown name.
 bool EncodingNamed(std::string_view name, Encoding& encoding);
 
+enum class Decoding {
+  Valid,       // code is the character
+  Invalid,     // a byte that starts no UTF-8 character (code is then '?')
+  Incomplete,  // the bytes end inside a UTF-8 character that may yet be whole
+};
+
 struct DecodedCharacter {
-  char32_t code;   // a Unicode character, or for code page 437 the byte itself
-  size_t length;   // bytes it took, at least 1
-  bool valid;      // false for a byte that starts no UTF-8 character (code is then '?')
+  char32_t code;    // a Unicode character, or for code page 437 the byte itself
+  size_t length;    // bytes it took, at least 1 (all of them when incomplete)
+  Decoding result;
 };
 
 // The character that starts at bytes[at] (at is within bytes). Latin-1 bytes 128..159,

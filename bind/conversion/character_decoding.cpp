@@ -1,4 +1,6 @@
-#include "bind/character_decoding.h"
+#include "bind/conversion/character_decoding.h"
+
+#include <algorithm>
 
 namespace bind {
 
@@ -38,10 +40,10 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // One UTF-8 character in its shortest form, no surrogate and not past U+10FFFF; a byte
 // that starts none is invalid on its own, and reading goes on with the next byte.
 DecodedCharacter DecodeUtf8(std::string_view bytes, size_t at) {
-  const DecodedCharacter invalid{U'?', 1, false};
+  const DecodedCharacter invalid{U'?', 1, Decoding::Invalid};
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[at + k]); };
   const unsigned char lead = byte(0);
-  if (lead < 0x80) return {lead, 1, true};
+  if (lead < 0x80) return {lead, 1, Decoding::Valid};
   size_t length;
   char32_t code;
   unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
@@ -61,13 +63,14 @@ DecodedCharacter DecodeUtf8(std::string_view bytes, size_t at) {
   } else {
     return invalid;
   }
-  if (at + length > bytes.size()) return invalid;
-  if (byte(1) < low || byte(1) > high) return invalid;
-  for (size_t k = 1; k < length; ++k) {
+  const size_t present = std::min(length, bytes.size() - at);
+  if (present > 1 && (byte(1) < low || byte(1) > high)) return invalid;
+  for (size_t k = 1; k < present; ++k) {
     if (!IsContinuation(byte(k))) return invalid;
     code = (code << 6) | (byte(k) & 0x3F);
   }
-  return {code, length, true};
+  if (present < length) return {U'?', present, Decoding::Incomplete};
+  return {code, length, Decoding::Valid};
 }
 
 }  // namespace
@@ -88,11 +91,11 @@ DecodedCharacter DecodeCharacter(std::string_view bytes, size_t at, Encoding enc
     case Encoding::Utf8:
       return DecodeUtf8(bytes, at);
     case Encoding::Latin1:
-      return {byte >= 0x80 && byte < 0xA0 ? windowsLatin1[byte - 0x80] : char32_t{byte}, 1, true};
+      return {byte >= 0x80 && byte < 0xA0 ? windowsLatin1[byte - 0x80] : char32_t{byte}, 1, Decoding::Valid};
     case Encoding::CodePage437:
       break;
   }
-  return {byte, 1, true};
+  return {byte, 1, Decoding::Valid};
 }
 
 }  // namespace bind
