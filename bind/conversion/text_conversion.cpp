@@ -47,6 +47,13 @@ size_t TextConversion::Decode(std::string_view bytes, size_t stop, Encoding enco
       ++at;
       continue;
     }
+    if (byte == LineFeed || byte == CarriageReturn) {  // the same in every encoding read
+      const bool skip = byte == LineFeed && afterCarriageReturn_;
+      afterCarriageReturn_ = byte == CarriageReturn;
+      if (!skip) EndLine();
+      ++at;
+      continue;
+    }
     const DecodedCharacter c = DecodeCharacter(bytes, at, encoding);
     if (c.result == Decoding::Incomplete) {
       carry_.assign(bytes.substr(at));
@@ -96,7 +103,7 @@ void TextConversion::TitleByte(char byte) {
 
 void TextConversion::EndLine() {
   started_ = true;
-  if (!titleFound_) {
+  if (!titleFound_ && !title_.empty()) {
     while (!title_.empty() && IsBlank(title_.back())) title_.pop_back();
     titleFound_ = !title_.empty();
   }

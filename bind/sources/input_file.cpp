@@ -50,6 +50,7 @@ struct InputFile::Reading {
   std::string rawStart;                 // the file's first bytes, read to tell its compression
   bool rawStartGiven = false;
   archive* decompressor = nullptr;
+  bool decompressedEmpty = false;
   std::vector<char> block = std::vector<char>(BlockSize);
   std::string first;                    // the first bytes of the text
   bool firstGiven = false;
@@ -113,16 +114,19 @@ struct InputFile::Reading {
     archive_read_support_filter_xz(decompressor);
     archive_read_support_filter_zstd(decompressor);
     archive_read_support_format_raw(decompressor);
+    archive_read_support_format_empty(decompressor);  // the raw format takes no empty text
     archive_entry* entry = nullptr;
-    if (archive_read_open(decompressor, this, nullptr, ArchiveRead, nullptr) != ARCHIVE_OK ||
-        archive_read_next_header(decompressor, &entry) != ARCHIVE_OK)
-      FailDecompressing();
+    if (archive_read_open(decompressor, this, nullptr, ArchiveRead, nullptr) != ARCHIVE_OK) FailDecompressing();
+    const int header = archive_read_next_header(decompressor, &entry);
+    if (header == ARCHIVE_EOF) decompressedEmpty = true;
+    else if (header != ARCHIVE_OK) FailDecompressing();
   }
 
   // The next bytes of the text; empty at its end.
   std::string_view TextRead() {
     Open();
     if (decompressor == nullptr) return RawRead();
+    if (decompressedEmpty) return {};
     for (;;) {
       const la_ssize_t got = archive_read_data(decompressor, block.data(), block.size());
       if (got >= 0) return {block.data(), static_cast<size_t>(got)};

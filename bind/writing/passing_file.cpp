@@ -56,7 +56,8 @@ void PassingFile::TakeLine(std::string_view line) {
   empty_ = false;
   if (buffer_.size() + line.size() + 2 > BufferSize) Flush();
   buffer_.append(line);
-  buffer_.append("\r\n");
+  buffer_.push_back('\r');
+  buffer_.push_back('\n');
 }
 
 void PassingFile::Flush() {
