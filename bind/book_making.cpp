@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bind/bind_fault.h"
+#include "bind/conversion/character_decoding.h"
 #include "bind/sources/input_file.h"
 #include "bind/sources/source_reading.h"
 #include "bind/stream_checking.h"
@@ -135,7 +136,9 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     CheckBookFolder(folder.Descriptor(), shown, names, old, arguments.force);
     BookWriter writer(folder.Descriptor(), shown, layout, old, kept);
     for (const std::unique_ptr<InputFile>& input : inputs) {
-      writer.BeginInput(input->Path(), input->Shown(), arguments.from);
+      Encoding plain = arguments.from;
+      IsUtf16(input->FirstBytes(), plain);
+      writer.BeginInput(input->Path(), input->Shown(), plain);
       ReadInput(*input, writer);
       writer.EndInput();
     }

@@ -73,7 +73,41 @@ DecodedCharacter DecodeUtf8(std::string_view bytes, size_t at) {
   return {code, length, Decoding::Valid};
 }
 
+// One UTF-16 code unit from two bytes in the order given.
+char32_t CodeUnit(std::string_view bytes, size_t at, bool littleEndian) {
+  const auto byte = [&](size_t k) { return char32_t{static_cast<unsigned char>(bytes[at + k])}; };
+  return littleEndian ? byte(0) | byte(1) << 8 : byte(0) << 8 | byte(1);
+}
+
+// One UTF-16 character: a code unit, or a pair of surrogates; a surrogate without its
+// other half is invalid (its two bytes read as one '?').
+DecodedCharacter DecodeUtf16(std::string_view bytes, size_t at, bool littleEndian) {
+  if (at + 2 > bytes.size()) return {U'?', bytes.size() - at, Decoding::Incomplete};
+  const char32_t unit = CodeUnit(bytes, at, littleEndian);
+  if (unit < 0xD800 || unit > 0xDFFF) return {unit, 2, Decoding::Valid};
+  if (unit >= 0xDC00) return {U'?', 2, Decoding::Invalid};
+  if (at + 4 > bytes.size()) return {U'?', bytes.size() - at, Decoding::Incomplete};
+  const char32_t low = CodeUnit(bytes, at + 2, littleEndian);
+  if (low < 0xDC00 || low > 0xDFFF) return {U'?', 2, Decoding::Invalid};
+  return {0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), 4, Decoding::Valid};
+}
+
 }  // namespace
+
+bool IsUtf16(std::string_view firstBytes, Encoding& encoding) {
+  if (firstBytes.starts_with("\xFF\xFE") || firstBytes.starts_with("\xFE\xFF")) {
+    encoding = firstBytes[0] == '\xFF' ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
+    return true;
+  }
+  size_t evenNuls = 0, oddNuls = 0;
+  for (size_t k = 0; k < firstBytes.size(); ++k)
+    if (firstBytes[k] == '\0') ++(k % 2 == 0 ? evenNuls : oddNuls);
+  // In UTF-16 of mostly ASCII text, the high half of nearly every character is NUL.
+  const size_t halves = firstBytes.size() / 2;
+  if (halves == 0 || (evenNuls > 0) == (oddNuls > 0) || 3 * (evenNuls + oddNuls) < halves) return false;
+  encoding = oddNuls > 0 ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
+  return true;
+}
 
 bool EncodingNamed(std::string_view name, Encoding& encoding) {
   for (const EncodingName& known : encodingNames) {
@@ -92,6 +126,9 @@ DecodedCharacter DecodeCharacter(std::string_view bytes, size_t at, Encoding enc
       return DecodeUtf8(bytes, at);
     case Encoding::Latin1:
       return {byte >= 0x80 && byte < 0xA0 ? windowsLatin1[byte - 0x80] : char32_t{byte}, 1, Decoding::Valid};
+    case Encoding::Utf16LittleEndian:
+    case Encoding::Utf16BigEndian:
+      return DecodeUtf16(bytes, at, encoding == Encoding::Utf16LittleEndian);
     case Encoding::CodePage437:
       break;
   }

@@ -23,10 +23,12 @@ class JoinedLines : public LineOutput {
 }  // namespace
 
 void TextConversion::Take(std::string_view bytes, Encoding encoding) {
+  if (encoding != carryEncoding_) FlushCarry();
+  carryEncoding_ = encoding;
   if (!carry_.empty()) {
     // The character begun at the end of the last piece, with what this piece adds to it.
     std::string joined = carry_;
-    joined.append(bytes.substr(0, LongestCharacter - 1));
+    joined.append(bytes.substr(0, LongestCharacter));
     const size_t carried = carry_.size();
     carry_.clear();
     const size_t end = Decode(joined, carried, encoding);
@@ -38,6 +40,16 @@ void TextConversion::Take(std::string_view bytes, Encoding encoding) {
 
 size_t TextConversion::Decode(std::string_view bytes, size_t stop, Encoding encoding) {
   size_t at = 0;
+  const bool byteWise = encoding != Encoding::Utf16LittleEndian && encoding != Encoding::Utf16BigEndian;
+  while (at < stop && !byteWise) {
+    const DecodedCharacter c = DecodeCharacter(bytes, at, encoding);
+    if (c.result == Decoding::Incomplete) {
+      carry_.assign(bytes.substr(at));
+      return bytes.size();
+    }
+    at += c.length;
+    TakeCharacter(c, encoding);
+  }
   while (at < stop) {
     const unsigned char byte = static_cast<unsigned char>(bytes[at]);
     if (byte >= ' ' && byte < Delete) {  // the common case first
@@ -83,7 +95,8 @@ void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding)
     return;
   }
   if (c.code == EndOfFileMark) return;  // the reader would end the file there
-  if (c.code == ByteOrderMark && first && encoding == Encoding::Utf8) return;  // it says only "UTF-8"
+  if (c.code == ByteOrderMark && first && encoding != Encoding::Latin1 && encoding != Encoding::CodePage437)
+    return;  // it says only which UTF it is
   lineOpen_ = true;
   if (c.code == Tab) {
     for (size_t k = TabWidth - column_ % TabWidth; k > 0; --k) Put(' ');
@@ -114,7 +127,9 @@ void TextConversion::EndLine() {
 }
 
 void TextConversion::FlushCarry() {
-  for (size_t k = carry_.size(); k > 0; --k) TakeCharacter({U'?', 1, Decoding::Invalid}, from_);
+  const bool utf16 = carryEncoding_ == Encoding::Utf16LittleEndian || carryEncoding_ == Encoding::Utf16BigEndian;
+  const size_t characters = utf16 ? (carry_.size() + 1) / 2 : carry_.size();  // each UTF-8 byte, each UTF-16 unit
+  for (size_t k = characters; k > 0; --k) TakeCharacter({U'?', 1, Decoding::Invalid}, carryEncoding_);
   carry_.clear();
 }
 

@@ -22,6 +22,8 @@ class TextConversion {
   // Text in the encoding given at the start; pieces may end anywhere, even inside a
   // character or a CR LF.
   void Write(std::string_view bytes) { Take(bytes, from_); }
+  // Text in UTF-8, whatever the encoding given at the start.
+  void WriteUtf8(std::string_view bytes) { Take(bytes, Encoding::Utf8); }
   // One line of UTF-8 kept as it stands: cut at 79, never broken. A line still open ends first.
   void WriteFixed(std::string_view line);
   // Ends the text: a line still open is given out; a character cut short is written as '?'.
@@ -52,7 +54,8 @@ class TextConversion {
   LineBreaker breaker_;
   CodePageCharacters characters_;
   ConversionCounts counts_;
-  std::string carry_;          // the start of a UTF-8 character the last piece ended in
+  std::string carry_;          // the start of a character the last piece ended in
+  Encoding carryEncoding_ = Encoding::Utf8;
   bool started_ = false;       // some byte was read (a byte order mark counts only first)
   bool lineOpen_ = false;      // characters were read since the last line end
   bool afterCarriageReturn_ = false;

@@ -1,5 +1,7 @@
 #include "bind/sources/input_kind.h"
 
+#include "bind/conversion/character_decoding.h"
+
 namespace bind {
 
 namespace {
@@ -50,6 +52,8 @@ KindFound KindOf(std::string_view firstBytes) {
   for (const Signature& signature : signatures)
     if (firstBytes.size() >= signature.offset && firstBytes.substr(signature.offset).starts_with(signature.magic))
       return {InputKind::NotText, signature.seemsToBe};
+  Encoding utf16;
+  if (IsUtf16(firstBytes, utf16)) return {InputKind::PlainText, ""};
   if (firstBytes.find('\0') != std::string_view::npos) return {InputKind::NotText, "binary data (it holds NUL bytes)"};
   return {InputKind::PlainText, ""};
 }

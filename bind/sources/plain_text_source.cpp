@@ -4,7 +4,7 @@ namespace bind {
 
 void ReadPlainText(InputFile& input, ChapterSink& sink) {
   sink.BeginChapter("");
-  for (std::string_view bytes = input.Read(); !bytes.empty(); bytes = input.Read()) sink.Write(bytes);
+  for (std::string_view bytes = input.Read(); !bytes.empty(); bytes = input.Read()) sink.WritePlain(bytes);
 }
 
 }  // namespace bind

@@ -74,9 +74,9 @@ std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given
 BookWriter::BookWriter(int folder, std::string shown, BookLayout layout, const OldBook& old, const KeptFiles& kept)
     : folder_(folder), shown_(std::move(shown)), layout_(std::move(layout)), old_(old), kept_(kept) {}
 
-void BookWriter::BeginInput(const std::string& path, const std::string& shown, Encoding from) {
+void BookWriter::BeginInput(const std::string& path, const std::string& shown, Encoding plain) {
   inputPath_ = path;
-  from_ = from;
+  from_ = plain;
   inputChapters_ = 0;
   inputs_.push_back({shown, {}});
 }
@@ -125,7 +125,12 @@ void BookWriter::BeginChapter(std::string_view title) {
 
 void BookWriter::Write(std::string_view text) {
   if (!conversion_) BeginChapter("");
-  conversion_->Write(text);
+  conversion_->WriteUtf8(text);
+}
+
+void BookWriter::WritePlain(std::string_view bytes) {
+  if (!conversion_) BeginChapter("");
+  conversion_->Write(bytes);
 }
 
 void BookWriter::WriteFixed(std::string_view line) {

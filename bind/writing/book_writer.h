@@ -30,14 +30,15 @@ class BookWriter : public ChapterSink {
   BookWriter(int folder, std::string shown, BookLayout layout, const OldBook& old, const KeptFiles& kept);
 
   // The input the next chapters come from: its path names their files, shown names it in
-  // messages, from is the encoding of a plain-text source's bytes.
-  void BeginInput(const std::string& path, const std::string& shown, Encoding from);
+  // messages, plain is the encoding WritePlain reads.
+  void BeginInput(const std::string& path, const std::string& shown, Encoding plain);
   // Ends the input; a fault when it gave no chapter with something in it.
   void EndInput();
 
   void SuggestTitleLines(const std::vector<std::string>& lines) override;
   void BeginChapter(std::string_view title) override;
   void Write(std::string_view text) override;
+  void WritePlain(std::string_view bytes) override;
   void WriteFixed(std::string_view line) override;
 
   // Commits the book (see CommitBook), then reports what the conversion could not keep.

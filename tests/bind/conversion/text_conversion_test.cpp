@@ -101,6 +101,13 @@ TEST(TextConversion, LinesCharactersAndCounts) {
       {"a character cut short", "(\xC3)(\xE2\x82", Encoding::Utf8, {"(?)(??"}, {.invalid = 3}},
       {"overlong and surrogate forms", "\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80", Encoding::Utf8,
        {"??|???|????"}, {.invalid = 9}},
+      // UTF-16, in either order
+      {"UTF-16 little-endian, its mark dropped", std::string("\xFF\xFEH\0i\0\r\0\n\0\xE9\0\x3D\xD8\x00\xDE", 16),
+       Encoding::Utf16LittleEndian, {"Hi", "\x82?"}, {.unknown = 1}},
+      {"UTF-16 big-endian without a mark", std::string("\0O\0k\0\n\x04\x1F", 8), Encoding::Utf16BigEndian,
+       {"Ok", "P"}, {.transliterated = 1}},
+      {"UTF-16 halves of a pair alone", std::string("\x00\xDC" "a\0\x00\xD8", 6), Encoding::Utf16LittleEndian,
+       {"?a?"}, {.invalid = 2}},
       // the end-of-file mark is never written
       {"Ctrl-Z dropped, the text after it kept", "a\x1A" "b\r\n\x1A", Encoding::Utf8, {"ab"}},
       {"Ctrl-Z dropped from code page 437", "\x1A" "a\x1A\r\n", Encoding::CodePage437, {"a"}},

@@ -100,6 +100,16 @@ TEST_F(InputKinds, CompressedTextIsReadThrough) {
   }
 }
 
+// UTF-16 holds NUL bytes, and is text all the same.
+TEST_F(InputKinds, Utf16IsText) {
+  folder.Write("marked", std::string("\xFF\xFEU\0n\0i\0\n\0", 10));
+  folder.Write("unmarked", std::string("\0B\0E\0\n", 6));
+  const BindRun run = Bind({"--from", "latin1", "-o", "book", "marked", "unmarked"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(FileBytes("book/01marked.txt"), "Uni\r\n");
+  EXPECT_EQ(FileBytes("book/02unmark.txt"), "BE\r\n");
+}
+
 // Refused with one line naming the file and what it seems to be; nothing written.
 TEST_F(InputKinds, EmptyAndNonTextInputIsRefused) {
   const std::string elf = std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(20, '\0');
