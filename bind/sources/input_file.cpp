@@ -51,7 +51,8 @@ struct InputFile::Reading {
   bool rawStartGiven = false;
   archive* decompressor = nullptr;
   bool decompressedEmpty = false;
-  std::vector<char> block = std::vector<char>(BlockSize);
+  std::vector<char> rawBlock = std::vector<char>(BlockSize);   // the file's bytes as read
+  std::vector<char> textBlock;                                // decompressed, when compressed
   std::string first;                    // the first bytes of the text
   bool firstGiven = false;
   bool firstRead = false;
@@ -71,8 +72,8 @@ struct InputFile::Reading {
 
   std::string_view ReadDescriptor() {
     for (;;) {
-      const ssize_t got = read(descriptor, block.data(), block.size());
-      if (got >= 0) return {block.data(), static_cast<size_t>(got)};
+      const ssize_t got = read(descriptor, rawBlock.data(), rawBlock.size());
+      if (got >= 0) return {rawBlock.data(), static_cast<size_t>(got)};
       if (errno != EINTR) Fail(errno);
     }
   }
@@ -107,6 +108,7 @@ struct InputFile::Reading {
     for (const Compressor& compressor : compressors)
       if (Starts(rawStart, compressor.magic)) compression = compressor.name;
     if (compression.empty()) return;
+    textBlock.resize(BlockSize);
     decompressor = archive_read_new();
     if (decompressor == nullptr) throw std::bad_alloc();
     archive_read_support_filter_gzip(decompressor);
@@ -128,8 +130,8 @@ struct InputFile::Reading {
     if (decompressor == nullptr) return RawRead();
     if (decompressedEmpty) return {};
     for (;;) {
-      const la_ssize_t got = archive_read_data(decompressor, block.data(), block.size());
-      if (got >= 0) return {block.data(), static_cast<size_t>(got)};
+      const la_ssize_t got = archive_read_data(decompressor, textBlock.data(), textBlock.size());
+      if (got >= 0) return {textBlock.data(), static_cast<size_t>(got)};
       if (got != ARCHIVE_RETRY) FailDecompressing();
     }
   }

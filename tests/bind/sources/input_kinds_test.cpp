@@ -86,17 +86,35 @@ class InputKinds : public ::testing::Test {
   BookFolder folder;
 };
 
+// Letters that compress badly, so that the compressed file spans many reads.
+std::string Scrambled(size_t size) {
+  std::string text;
+  unsigned state = 1;
+  while (text.size() < size) {
+    state = state * 1103515245u + 12345u;
+    text += static_cast<char>((state >> 16) % 5 == 0 ? ' ' : 'a' + (state >> 8) % 26);
+  }
+  return text;
+}
+
 TEST_F(InputKinds, CompressedTextIsReadThrough) {
-  const std::string text = "Compressed Text\n" + std::string(100000, 'z') + "\n";
+  const std::string scrambled = Scrambled(400000);
+  const std::string text = "Compressed Text\n" + scrambled + "\n";
+  std::string expected;
+  {
+    std::ofstream("plain.txt", std::ios::binary) << text;
+    ASSERT_EQ(Bind({"-o", "plain", "plain.txt"}).status, 0);
+    expected = FileBytes("plain/01plain.txt");
+  }
   for (Compression compression : {Compression::Gzip, Compression::Bzip2, Compression::Xz, Compression::Zstd}) {
     SCOPED_TRACE(static_cast<int>(compression));
     fs::remove_all("book");
-    folder.Write("story", Compressed(text, compression));
+    const std::string compressed = Compressed(text, compression);
+    ASSERT_GT(compressed.size(), 200000u);
+    folder.Write("story", compressed);
     const BindRun run = Bind({"-o", "book", "story"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    const std::string chapter = FileBytes("book/01story.txt");
-    EXPECT_TRUE(chapter.starts_with("Compressed Text\r\n" + std::string(79, 'z') + "\r\n")) << chapter.substr(0, 40);
-    EXPECT_EQ(chapter.size(), text.size() - 2 + 2 * (1 + (100000 + 78) / 79)) << "every line ended by CR LF";
+    EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "the same chapter as from the text itself";
   }
 }
 
