@@ -99,7 +99,8 @@ void CheckBookFolder(int folder, const std::string& shown, const std::vector<std
   if (old.hasConfig) found.emplace_back(ConfigFileName);
   if (force || found.empty()) return;
   size_t unwritten = 0;
-  for (const std::string& name : old.chapters) unwritten += std::ranges::count(names, name) == 0 ? 1 : 0;
+  for (const std::string& name : old.chapters)
+    if (std::ranges::count(names, name) == 0) ++unwritten;
   std::string list = found.front();
   for (size_t k = 1; k < found.size(); ++k) list += (k + 1 == found.size() ? " and " : ", ") + found[k];
   std::string message = shown + " already holds " + list + "; --force replaces " + (found.size() == 1 ? "it" : "them");

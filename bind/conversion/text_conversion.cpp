@@ -14,7 +14,7 @@ bool IsBlank(char c) {
 }
 
 // Collects the lines of a title.
-class JoinedLines : public LineOutput {
+class JoinedLines final : public LineOutput {
  public:
   void TakeLine(std::string_view line) override { text += line; }
   std::string text;

@@ -23,7 +23,7 @@ struct BookLayout {
   bool centre = false;
 };
 
-class BookWriter : public ChapterSink {
+class BookWriter final : public ChapterSink {
  public:
   // Writes into folder (a descriptor open on it; shown is its path). Chapter file names
   // avoid every name old lists and the kept files.

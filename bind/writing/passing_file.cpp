@@ -31,7 +31,7 @@ std::string PassingName() {
 
 }  // namespace
 
-PassingFile::PassingFile(int folder, std::string shown) : folder_(folder), shown_(std::move(shown)) {
+PassingFile::PassingFile(int folder, std::string shown) : shown_(std::move(shown)) {
   buffer_.reserve(BufferSize);
   for (int attempt = 0; attempt < Attempts && descriptor_ < 0; ++attempt) {
     name_ = PassingName();

@@ -9,7 +9,7 @@
 
 namespace bind {
 
-class PassingFile : public LineOutput {
+class PassingFile final : public LineOutput {
  public:
   // Makes the file in folder (a descriptor open on it); shown names what it becomes in
   // the messages of its faults (e.g. "book/01notes.txt").
@@ -28,7 +28,6 @@ class PassingFile : public LineOutput {
 
  private:
   void Flush();
-  int folder_;
   int descriptor_ = -1;
   std::string name_;
   std::string shown_;

@@ -14,7 +14,7 @@ using Lines = std::vector<std::string>;
 
 std::string Repeated(char c, size_t count) { return std::string(count, c); }
 
-class CollectedLines : public bind::LineOutput {
+class CollectedLines final : public bind::LineOutput {
  public:
   void TakeLine(std::string_view line) override { lines.emplace_back(line); }
   Lines lines;

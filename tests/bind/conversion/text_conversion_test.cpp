@@ -18,7 +18,7 @@ struct Counts {
   long long nearest = 0, transliterated = 0, unknown = 0, invalid = 0;
 };
 
-class CollectedLines : public bind::LineOutput {
+class CollectedLines final : public bind::LineOutput {
  public:
   void TakeLine(std::string_view line) override { lines.emplace_back(line); }
   Lines lines;
@@ -126,7 +126,7 @@ TEST(TextConversion, LinesCharactersAndCounts) {
   };
   for (const ConversionCase& test : cases) {
     SCOPED_TRACE(test.name);
-    for (size_t piece : {0, 1, 2, 3, 5}) {
+    for (size_t piece : {0u, 1u, 2u, 3u, 5u}) {
       SCOPED_TRACE(piece);
       const Converted chapter = Convert(test.bytes, test.from, piece);
       EXPECT_EQ(chapter.lines, test.lines) << Shown(chapter.lines);
