@@ -7,10 +7,15 @@ namespace {
 constexpr size_t KeptLetters = 6;
 constexpr std::string_view NoLetters = "chap";  // for a name without letters or digits
 
-// The file's name without its folders and without its last extension.
+constexpr std::string_view CompressionExtensions[] = {".gz", ".bz2", ".xz", ".zst"};
+
+// The file's name without its folders and without its last extension (and a compressed
+// file's name without the compression's one too: "notes.txt.gz" is "notes").
 std::string_view Stem(std::string_view path) {
   const size_t slash = path.rfind('/');
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  for (std::string_view extension : CompressionExtensions)
+    if (path.size() > extension.size() && path.ends_with(extension)) path.remove_suffix(extension.size());
   const size_t dot = path.rfind('.');
   if (dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
   return path;

@@ -111,8 +111,8 @@ TEST_F(InputKinds, CompressedTextIsReadThrough) {
     fs::remove_all("book");
     const std::string compressed = Compressed(text, compression);
     ASSERT_GT(compressed.size(), 200000u);
-    folder.Write("story", compressed);
-    const BindRun run = Bind({"-o", "book", "story"});
+    folder.Write("story.txt.gz", compressed);
+    const BindRun run = Bind({"-o", "book", "story.txt.gz"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "the same chapter as from the text itself";
   }
