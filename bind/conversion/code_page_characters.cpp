@@ -16,7 +16,8 @@ constexpr size_t KeptAnswers = 4096;  // characters remembered: a few kilobytes 
 
 CodePageCharacters::Written CodePageCharacters::Convert(char32_t c) const {
   if (c == NoBreakSpace) return {" ", Way::Kept};
-  if (const int byte = console::CodePage437Byte(c); byte >= 0) return {std::string(1, static_cast<char>(byte)), Way::Kept};
+  if (const int byte = console::CodePage437Byte(c); byte >= 0)
+    return {std::string(1, static_cast<char>(byte)), Way::Kept};
   if (std::optional<std::string_view> plain = StandIn(c)) return {std::string(*plain), Way::StandIn};
   const std::string latin = Transliterated(c);
   std::string bytes;

@@ -48,10 +48,14 @@ std::string SmallFile(int folder, const char* name, const std::string& shown) {
   }
   std::string bytes;
   char block[4096];
-  ssize_t got;
-  while (bytes.size() < LongestNote && ((got = read(descriptor, block, sizeof block)) > 0 || (got < 0 && errno == EINTR)))
-    if (got > 0) bytes.append(block, static_cast<size_t>(got));
-  const int failed = got < 0 ? errno : 0;
+  int failed = 0;
+  while (bytes.size() < LongestNote) {
+    const ssize_t got = read(descriptor, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed = errno;
+    if (got <= 0) break;
+    bytes.append(block, static_cast<size_t>(got));
+  }
   close(descriptor);
   if (failed != 0) throw BindFault{"cannot read " + shown + ": " + Reason(failed)};
   return bytes;

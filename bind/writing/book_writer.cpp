@@ -19,38 +19,33 @@ std::string Counted(long long count, const std::string& thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
+// The ways characters code page 437 lacks were written, told as "N characters not in code
+// page 437, written as ..." for one way, or "...: A written as ..., B in Latin letters, C as
+// '?'" for several.
 void ReportCounts(std::ostream& errors, const std::string& what, const ConversionCounts& counts) {
+  const struct {
+    long long count;
+    std::string way;  // after "written"
+  } ways[] = {
+      {counts.nearest, counts.nearest == 1 ? "as the nearest plain one" : "as the nearest plain ones"},
+      {counts.transliterated, "in Latin letters"},
+      {counts.unknown, "as '?'"},
+  };
   const long long lacking = counts.nearest + counts.transliterated + counts.unknown;
-  if (lacking > 0) {
-    std::vector<std::string> ways;
-    const char* nearest = counts.nearest == 1 ? "the nearest plain one" : "the nearest plain ones";
-    if (counts.nearest > 0) ways.push_back(std::string("written as ") + nearest);
-    if (counts.transliterated > 0) ways.emplace_back("written in Latin letters");
-    if (counts.unknown > 0) ways.emplace_back("written as '?'");
-    errors << "folio-bind: " << what << ": " << Counted(lacking, "character") << " not in code page 437";
-    if (ways.size() == 1) {
-      errors << ", " << ways.front() << "\n";
-    } else {
-      const long long numbers[] = {counts.nearest, counts.transliterated, counts.unknown};
-      std::string told;
-      size_t way = 0;
-      for (long long number : numbers) {
-        if (number == 0) continue;
-        std::string text = ways[way];
-        if (way > 0 && text.starts_with("written ")) text.erase(0, 8);
-        told += (way == 0 ? "" : ", ") + std::to_string(number) + " " + text;
-        ++way;
-      }
-      errors << ": " << told << "\n";
-    }
+  std::string told;
+  int used = 0;
+  for (const auto& way : ways) {
+    if (way.count == 0) continue;
+    told += (used == 0 ? "" : ", ") + std::to_string(way.count) + (used == 0 ? " written " : " ") + way.way;
+    if (way.count == lacking) told = "written " + way.way;
+    ++used;
   }
+  if (lacking > 0)
+    errors << "folio-bind: " << what << ": " << Counted(lacking, "character") << " not in code page 437"
+           << (used == 1 ? ", " : ": ") << told << "\n";
   if (counts.invalid > 0)
     errors << "folio-bind: " << what << ": " << Counted(counts.invalid, "byte")
            << " not valid UTF-8, written as '?' (--from latin1 or --from cp437 reads other text)\n";
-}
-
-std::string TitleLine(std::string_view utf8, ConversionCounts& counts) {
-  return ConvertLine(utf8, counts);
 }
 
 }  // namespace
@@ -62,7 +57,7 @@ std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given
     for (char c : line)
       if (static_cast<unsigned char>(c) < ' ' || c == 127)
         throw BindFault{"title line " + number + " holds a control character (a tab or a line end?)"};
-    std::string converted = TitleLine(line, counts);
+    std::string converted = ConvertLine(line, counts);
     if (converted.size() > TitleLineLength)
       throw BindFault{"title line " + number + " has " + std::to_string(converted.size()) +
                       " characters; the title box takes at most " + std::to_string(TitleLineLength)};
@@ -90,7 +85,7 @@ void BookWriter::SuggestTitleLines(const std::vector<std::string>& lines) {
   if (layout_.titleLinesGiven || !layout_.titleLines.empty()) return;
   for (const std::string& line : lines) {
     if (static_cast<int>(layout_.titleLines.size()) == MaxTitleLines) break;
-    std::string converted = ChapterTitle(TitleLine(line, inputs_.back().counts));
+    std::string converted = ChapterTitle(ConvertLine(line, inputs_.back().counts));
     converted.resize(std::min(converted.size(), TitleLineLength));
     layout_.titleLines.push_back(std::move(converted));
   }
@@ -155,12 +150,12 @@ void BookWriter::EndChapter() {
     chapters_.pop_back();
   } else {
     ++inputChapters_;
-    chapter.title = givenTitle_.empty() ? conversion_->Title() : ChapterTitle(TitleLine(givenTitle_, total));
+    chapter.title = givenTitle_.empty() ? conversion_->Title() : ChapterTitle(ConvertLine(givenTitle_, total));
     if (chapter.title.empty() && inputPath_ != "-") {
       // No text to take a title from: the file's name instead.
       ConversionCounts ignored;
       const size_t slash = inputPath_.rfind('/');
-      chapter.title = ChapterTitle(TitleLine(inputPath_.substr(slash == std::string::npos ? 0 : slash + 1), ignored));
+      chapter.title = ChapterTitle(ConvertLine(inputPath_.substr(slash == std::string::npos ? 0 : slash + 1), ignored));
     }
     if (chapter.title.empty()) chapter.title = "Chapter " + std::to_string(chapters_.size());
   }

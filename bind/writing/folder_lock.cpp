@@ -34,8 +34,14 @@ int Flock(int descriptor, int operation) {
 }  // namespace
 
 bool FolderLock::Take(int folder, const std::string& shown, bool wait, std::ostream& errors) {
-  const int descriptor = openat(folder, LockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int descriptor =
+      openat(folder, LockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (descriptor < 0) throw BindFault{"cannot lock " + shown + ": " + std::strerror(errno)};
+  struct stat opened {};
+  if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    close(descriptor);
+    throw BindFault{"cannot lock " + shown + ": its " + LockFileName + " is not a plain file"};
+  }
   if (Flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     const int failed = errno;
     if (failed != EWOULDBLOCK) {

@@ -198,8 +198,9 @@ TEST_F(BookWritingFaults, BookCfgIsTheOnePointOfCommit) {
       ASSERT_EQ(Shell(Bind + " -o book old1.txt old2.txt"), 0);
       folder.Write("book/notes.txt", "the maker's notes\n");
       // The sanitizers' leak check cannot run under strace, which traces it already.
-      const int status = Shell("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=" + renames + " -e inject=" + renames + ":" + fault +
-                             ":when=" + std::to_string(when) + " " + Bind + " --force -o book new1.txt new2.txt 2>/dev/null");
+      const std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=" + renames +
+                                 " -e inject=" + renames + ":" + fault + ":when=" + std::to_string(when);
+      const int status = Shell(strace + " " + Bind + " --force -o book new1.txt new2.txt 2>/dev/null");
       const Strings book = ListedBook("book");
       EXPECT_TRUE(book == oldBook || book == newBook);
       if (std::string(fault) == "error=EIO") {
