@@ -129,7 +129,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
   try {
     open.emplace(shown, !arguments.noWait, errors);
     const OpenFolder& folder = *open;
-    RemoveLeftovers(folder.Descriptor(), kept);
+    RemoveLeftovers(folder.Descriptor(), shown, kept);
     const OldBook old = ReadOldBook(folder.Descriptor(), shown);
     std::vector<std::string> names;
     for (size_t k = 0; k < arguments.files.size(); ++k)

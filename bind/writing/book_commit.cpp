@@ -99,10 +99,10 @@ OldBook ReadOldBook(int folder, const std::string& shown) {
   return old;
 }
 
-void RemoveLeftovers(int folder, const KeptFiles& kept) {
+void RemoveLeftovers(int folder, const std::string& shown, const KeptFiles& kept) {
   if (IsRegularFile(folder, NoteFileName)) {
-    const OldBook current = ReadOldBook(folder, ".");
-    for (const std::string& name : Lines(SmallFile(folder, NoteFileName, NoteFileName)))
+    const OldBook current = ReadOldBook(folder, shown);
+    for (const std::string& name : Lines(SmallFile(folder, NoteFileName, shown + "/" + NoteFileName)))
       if (IsPlainChapterName(name) && std::ranges::count(current.listed, name) == 0 && IsRegularFile(folder, name) &&
           !IsKept(folder, name, kept))
         unlinkat(folder, name.c_str(), 0);

@@ -32,7 +32,7 @@ OldBook ReadOldBook(int folder, const std::string& shown);
 
 // Removes what a run cut off left: the files its note names that no book.cfg lists, and
 // passing files.
-void RemoveLeftovers(int folder, const KeptFiles& kept);
+void RemoveLeftovers(int folder, const std::string& shown, const KeptFiles& kept);
 
 struct CommittedChapter {
   std::string passingName;  // where it was written
