@@ -1,6 +1,8 @@
 #pragma once
-// One Unicode character as code page 437 writes it: itself when the code page has it,
-// else the stand-in of the table, else its transliteration into Latin letters, else '?'.
+// Unicode characters as code page 437 writes them: a character the code page has as itself,
+// one the table of stand-ins has as its stand-in; the others, taken together as they come
+// in a run (so that the transliteration sees syllables and words, not single characters),
+// in Latin letters; and what even that leaves outside the code page as '?'.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,18 +13,27 @@ namespace bind {
 
 class CodePageCharacters {
  public:
-  // The code page 437 bytes for c (code 128 and above; possibly none), counted in counts.
-  std::string_view Bytes(char32_t c, ConversionCounts& counts);
+  // The code page 437 bytes for c (code 128 and above; possibly none), counted in counts;
+  // false when neither the code page nor the table has it: c belongs in a run.
+  bool Direct(char32_t c, std::string_view& bytes, ConversionCounts& counts);
+  // The code page 437 bytes for a run of characters Direct has not, counted in counts.
+  std::string_view Transliterated(const std::u32string& run, ConversionCounts& counts);
 
  private:
-  enum class Way { Kept, StandIn, Transliterated, Unknown };
-  struct Written {
+  struct DirectAnswer {
     std::string bytes;
-    Way way;
+    bool found;
+    bool standIn;
   };
-  Written Convert(char32_t c) const;
-  // What was found for the characters met so far; emptied when it grows large.
-  std::unordered_map<char32_t, Written> found_;
+  struct RunAnswer {
+    std::string bytes;
+    long long unknown;  // characters written as '?'
+  };
+  DirectAnswer FindDirect(char32_t c) const;
+  RunAnswer FindTransliterated(const std::u32string& run);
+  // What was found so far; each emptied when it grows large.
+  std::unordered_map<char32_t, DirectAnswer> direct_;
+  std::unordered_map<std::u32string, RunAnswer> runs_;
 };
 
 }  // namespace bind

@@ -7,6 +7,9 @@ namespace {
 constexpr unsigned char Tab = 9, LineFeed = 10, CarriageReturn = 13, EndOfFileMark = 26, Delete = 127;
 constexpr char32_t ByteOrderMark = U'\uFEFF';
 constexpr size_t LongestCharacter = 4;
+// Runs of characters for the transliteration are cut at this length, so that a text of
+// another script without blanks or punctuation is taken a phrase at a time.
+constexpr size_t LongestRun = 64;
 
 bool IsBlank(char c) {
   const unsigned char byte = static_cast<unsigned char>(c);
@@ -99,6 +102,7 @@ void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding)
     return;  // it says only which UTF it is
   lineOpen_ = true;
   if (c.code == Tab) {
+    if (!run_.empty()) TransliterateRun();  // its column counts
     for (size_t k = TabWidth - column_ % TabWidth; k > 0; --k) Put(' ');
     return;
   }
@@ -106,7 +110,19 @@ void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding)
     Put(static_cast<char>(c.code));
     return;
   }
-  for (char byte : characters_.Bytes(c.code, counts_)) Put(byte);
+  std::string_view bytes;
+  if (characters_.Direct(c.code, bytes, counts_)) {
+    for (char byte : bytes) Put(byte);
+    return;
+  }
+  run_ += c.code;
+  if (run_.size() == LongestRun) TransliterateRun();
+}
+
+void TextConversion::TransliterateRun() {
+  const std::u32string run = std::move(run_);
+  run_.clear();
+  for (char byte : characters_.Transliterated(run, counts_)) Put(byte);
 }
 
 void TextConversion::TitleByte(char byte) {
@@ -115,6 +131,7 @@ void TextConversion::TitleByte(char byte) {
 }
 
 void TextConversion::EndLine() {
+  if (!run_.empty()) TransliterateRun();
   started_ = true;
   if (!titleFound_ && !title_.empty()) {
     while (!title_.empty() && IsBlank(title_.back())) title_.pop_back();

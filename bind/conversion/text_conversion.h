@@ -43,16 +43,19 @@ class TextConversion {
   void TakeCharacter(const DecodedCharacter& c, Encoding encoding);
   void FlushCarry();
   void Put(char byte) {
+    if (!run_.empty()) TransliterateRun();
     ++column_;
     if (!titleFound_) TitleByte(byte);
     breaker_.Put(byte);
   }
   void TitleByte(char byte);
+  void TransliterateRun();
   void EndLine();
 
   Encoding from_;
   LineBreaker breaker_;
   CodePageCharacters characters_;
+  std::u32string run_;         // characters for the transliteration, taken together
   ConversionCounts counts_;
   std::string carry_;          // the start of a character the last piece ended in
   Encoding carryEncoding_ = Encoding::Utf8;

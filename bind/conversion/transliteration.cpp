@@ -34,12 +34,13 @@ icu::Transliterator* LatinTransliterator() {
 
 }  // namespace
 
-std::string Transliterated(char32_t c) {
-  icu::UnicodeString text(static_cast<UChar32>(c));
+std::string Transliterate(const std::u32string& text) {
+  icu::UnicodeString unicode;
+  for (char32_t c : text) unicode.append(static_cast<UChar32>(c));
   icu::Transliterator* transliterator = LatinTransliterator();
-  if (transliterator != nullptr) transliterator->transliterate(text);
+  if (transliterator != nullptr) transliterator->transliterate(unicode);
   std::string utf8;
-  text.toUTF8String(utf8);
+  unicode.toUTF8String(utf8);
   return utf8;
 }
 

@@ -86,8 +86,10 @@ TEST(TextConversion, LinesCharactersAndCounts) {
        "\u201Cq\u201D \u2018x\u2019 \u2013\u2014 \u2026 \u00C0\u00D5\u0141\u0160 \u0153 \uFB01 \u00A9",
        Encoding::Utf8, {"\"q\" 'x' -- ... AOLS oe fi (C)"}, {.transliterated = 14}},
       {"other scripts transliterated", "\u041F\u0440\u0438\u0432\u0435\u0442 \u039B\u03CC\u03B3\u03BF\u03C2 "
-       "\u65E5\u672C \u3072\u3089\u304C\u306A", Encoding::Utf8, {"Privet Logos riben hiragana"},
+       "\u65E5\u672C \u3072\u3089\u304C\u306A", Encoding::Utf8, {"Privet Logos ri ben hiragana"},
        {.transliterated = 17}},
+      {"a run taken together: syllables of kana, words of hanzi",
+       "\u304D\u3087\u3046 \u6211\u4EEC\u662F", Encoding::Utf8, {"kyou wo men shi"}, {.transliterated = 6}},
       {"the table's stand-ins: accents, signs, box lines", "e\u0301 \u20AC \u2122 \u21D2 \u2022 \u2501\u250F\u256F",
        Encoding::Utf8, {"e EUR TM => \xF9 \xC4\xDA\xD9"}, {.nearest = 8}},
       {"no plain equivalent", "\U0001F600 \u0C85", Encoding::Utf8, {"? a"}, {.transliterated = 1, .unknown = 1}},
