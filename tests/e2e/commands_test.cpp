@@ -186,7 +186,7 @@ TEST_F(CommandsTest, HelpScreenShowsItsFrameAndTextsUntilAnyKey) {
 }
 
 TEST_F(CommandsTest, PrintingSendsTheChapterLinesAndAnAbortSendsNothing) {
-  // A copy of the sample book whose first chapter ends with a line longer than 70.
+  // A copy of the sample book whose first chapter ends with a line longer than 70, printed whole.
   const std::string copy = run.folder() + "/book";
   std::filesystem::copy(book, copy);
   const std::string seventy = "1234567890123456789012345678901234567890123456789012345678901234567890";
@@ -213,8 +213,8 @@ TEST_F(CommandsTest, PrintingSendsTheChapterLinesAndAnAbortSendsNothing) {
   };
 
   std::string expected;
-  for (const std::string& line : lines) expected += line.substr(0, 70) + "\r\n";
-  ASSERT_TRUE(expected.ends_with("\r\n" + seventy + "\r\n"));
+  for (const std::string& line : lines) expected += line.substr(0, 80) + "\r\n";
+  ASSERT_TRUE(expected.ends_with("\r\n" + seventy + "ABCDEF\r\n"));
 
   run.session.SendText("P");
   ASSERT_TRUE(run.WaitForScreen(showsPrintBox)) << run.Dump();
