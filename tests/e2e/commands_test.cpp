@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/reader_session.h"
+#include "tests/support/program_paths.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ bool OpenChapter(ReaderRun& run, const std::string& book, int entry, const std::
 class CommandsTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(e2e::FolioBinary().empty()) << "FOLIO_BINARY is not set";
-    ASSERT_FALSE(book.empty()) << "FOLIO_SOURCE is not set";
+    ASSERT_EQ(testing_support::MissingProgramPaths(), "");
   }
   // Anything folio wrote to standard error while it ran: a failure report, a sanitizer's.
   void TearDown() override { EXPECT_EQ(run.Errors(), ""); }

@@ -31,6 +31,7 @@
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_outputs.h"
 #include "console/files/text_file.h"
+#include "tests/console/printer/print_service_place.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
@@ -108,7 +109,7 @@ class PrintService : public ::testing::Test {
                                                 "\nState Idle\nAccepting Yes\n</DefaultPrinter>\n"
                                                 "<Printer closedq>\nDeviceURI foliotest:" +
                                                 received + ".closed\nState Idle\nAccepting No\n</Printer>\n");
-    setenv("CUPS_SERVER", socketPath.c_str(), 1);
+    printer_testing::UsePrintServiceAt(socketPath.c_str());
     unsetenv("LPDEST");
     unsetenv("PRINTER");
 
