@@ -17,9 +17,8 @@ struct Avx512Lanes {
     return _mm512_cmpeq_epi8_mask(_mm512_or_si512(bytes, _mm512_set1_epi8(static_cast<char>(fold))),
                                   _mm512_set1_epi8(static_cast<char>(wanted)));
   }
-  // As signed bytes, those above 127 are negative: one comparison finds them with those below 32.
-  static uint64_t Unplain(const Byte* at) {
-    return _mm512_cmplt_epi8_mask(_mm512_loadu_si512(at), _mm512_set1_epi8(32));
+  static uint64_t SignedBelow(const Byte* at, signed char below) {
+    return _mm512_cmplt_epi8_mask(_mm512_loadu_si512(at), _mm512_set1_epi8(below));
   }
 };
 

@@ -3,8 +3,9 @@
 // defines Lanes, with
 //   static uint64_t Matching(const Byte* at, Byte wanted, Byte fold):
 // bit k set when (at[k] | fold) == wanted, for k = 0..63,
-//   static uint64_t Unplain(const Byte* at):
-// bit k set when at[k] is below 32 or above 127, for k = 0..63,
+//   static uint64_t SignedBelow(const Byte* at, signed char limit):
+// bit k set when at[k], taken as a signed byte, is below limit, for k = 0..63
+// (those above 127 are negative, so a limit of 32 finds them with the controls),
 // and is compiled for the instructions that Lanes uses. Everything here has internal
 // linkage, so that the variants built with different instructions never mix.
 #include <bit>
@@ -20,6 +21,8 @@ constexpr Byte ChunkLineFeed = 10;
 constexpr Byte ChunkTab = 9;
 constexpr Byte ChunkEndOfFileMark = 26;
 constexpr int ChunkBytes = 64;
+constexpr signed char ChunkPlainFirst = 32;        // bytes from here to 127 are plain text
+constexpr signed char ChunkContinuationEnd = -64;  // 0x80..0xBF, as signed bytes, are below this
 
 // Comparing a byte through UpperCase with an upper-case letter is comparing it with
 // the 0x20 bit set on both sides; any other byte is compared as it is.
@@ -204,7 +207,7 @@ int GatherChunksOneByOne(const Byte* bytes, int from, int to, TextFacts& facts) 
   const long long width = facts.lineWidth;
   int mark = -1;
   for (int at = from; at < to && mark < 0; at += ChunkBytes) {
-    const uint64_t unplain = Lanes::Unplain(bytes + at);
+    const uint64_t unplain = Lanes::SignedBelow(bytes + at, ChunkPlainFirst);
     if (unplain == 0) continue;
     const long long base = offset + at;
     const uint64_t ends = Lanes::Matching(bytes + at, ChunkCarriageReturn, 0);
@@ -246,36 +249,45 @@ constexpr int GroupChunks = 8;
 constexpr int GroupBytes = GroupChunks * ChunkBytes;
 
 // A group of chunks of plain text, passed without looking at one line at a time: its
-// line ends (CRs, and the LFs right after them) are the only bytes below 32, so its
+// line ends (CRs, and the LFs right after them) are its only bytes below 32, so its
 // lines are the runs of bytes between them. Its CRs are counted, and its runs measured
-// only to see that none reaches lineWidth. Returns false, changing nothing, for any
-// other group, which is then gathered chunk by chunk.
-template <class Lanes>
+// only to see that none reaches lineWidth. With accents, bytes 0x80..0xBF (the accented
+// letters of code page 437) may stand in it too: none begins a UTF-8 sequence, and with
+// no byte there that does, each is a stray byte. Returns false, changing nothing, for
+// any other group.
+template <class Lanes, bool accents>
 bool PassPlainGroup(const Byte* bytes, TextFacts& facts) {
   const long long base = facts.offset;  // of bytes[0]
   if (facts.utf8Missing != 0) return false;
-  // The offset of the last line end before each chunk, and of a LF after a CR as one.
+  // The offset of the last line end before each chunk, a LF after a CR taken as one.
   const long long before = facts.lineStart + facts.lineFeedSkip - 1;
   long long lastEnd = before;
   const long long longest = facts.lineWidth;
   uint64_t afterReturn = facts.lineStart == base && base > 0 && facts.lineFeedSkip == 0 ? 1 : 0;
   uint64_t unsound = 0;
-  long long returns = 0;
+  long long returns = 0, strays = 0;
   for (int at = 0; at < GroupBytes; at += ChunkBytes) {
-    const uint64_t unplain = Lanes::Unplain(bytes + at);
+    uint64_t lineEnds = Lanes::SignedBelow(bytes + at, ChunkPlainFirst);
+    if constexpr (accents) {
+      const uint64_t high = Lanes::SignedBelow(bytes + at, 0);
+      unsound |= high & ~Lanes::SignedBelow(bytes + at, ChunkContinuationEnd);
+      strays += std::popcount(high);
+      lineEnds &= ~high;
+    }
     const uint64_t ends = Lanes::Matching(bytes + at, ChunkCarriageReturn, 0);
     const uint64_t feeds = Lanes::Matching(bytes + at, ChunkLineFeed, 0);
-    unsound |= (unplain ^ ends ^ feeds) | (feeds & ~(ends << 1 | afterReturn));
+    unsound |= (lineEnds ^ ends ^ feeds) | (feeds & ~(ends << 1 | afterReturn));
     afterReturn = ends >> (ChunkBytes - 1);
     returns += std::popcount(ends);
     // The run up to the first line end of the chunk, or to its end when it has none.
     const long long chunk = base + at;
-    unsound |= static_cast<uint64_t>(chunk + std::countr_zero(unplain) - lastEnd - 1 >= longest);
-    const long long last = chunk + static_cast<int>(std::bit_width(unplain)) - 1;
-    lastEnd = unplain != 0 ? last : lastEnd;
+    unsound |= static_cast<uint64_t>(chunk + std::countr_zero(lineEnds) - lastEnd - 1 >= longest);
+    const long long last = chunk + static_cast<int>(std::bit_width(lineEnds)) - 1;
+    lastEnd = lineEnds != 0 ? last : lastEnd;
   }
   if (unsound != 0) return false;
   facts.lines += returns;
+  facts.strayHighBytes += strays;
   if (lastEnd != before) {
     const int last = static_cast<int>(lastEnd - base);
     facts.lineFeedSkip = bytes[last] == ChunkLineFeed ? 1 : 0;
@@ -298,7 +310,9 @@ void GatherTextFactsWith(const Byte* bytes, int length, TextFacts& facts) {
   if (facts.markLine == 0) {
     for (; at + GroupBytes <= length && mark < 0; at += GroupBytes) {
       facts.offset = offset + at;
-      const bool plain = PassPlainGroup<Lanes>(bytes + at, facts);
+      // Plain text is tried first as the faster pass, then with accents.
+      const bool plain =
+          PassPlainGroup<Lanes, false>(bytes + at, facts) || PassPlainGroup<Lanes, true>(bytes + at, facts);
       facts.offset = offset;
       if (!plain) mark = GatherChunksOneByOne<Lanes>(bytes, at, at + GroupBytes, facts);
     }

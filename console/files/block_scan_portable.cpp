@@ -17,9 +17,9 @@ struct ByteLanes {
     for (int k = 0; k < ChunkBytes; ++k) bits |= static_cast<uint64_t>((at[k] | fold) == wanted) << k;
     return bits;
   }
-  static uint64_t Unplain(const Byte* at) {
+  static uint64_t SignedBelow(const Byte* at, signed char limit) {
     uint64_t bits = 0;
-    for (int k = 0; k < ChunkBytes; ++k) bits |= static_cast<uint64_t>(at[k] < 32 || at[k] > 127) << k;
+    for (int k = 0; k < ChunkBytes; ++k) bits |= static_cast<uint64_t>(static_cast<signed char>(at[k]) < limit) << k;
     return bits;
   }
 };
@@ -37,9 +37,8 @@ struct Sse2Lanes {
     }
     return bits;
   }
-  // As signed bytes, those above 127 are negative: one comparison finds them with those below 32.
-  static uint64_t Unplain(const Byte* at) {
-    const __m128i limit = _mm_set1_epi8(32);
+  static uint64_t SignedBelow(const Byte* at, signed char below) {
+    const __m128i limit = _mm_set1_epi8(below);
     uint64_t bits = 0;
     for (int part = 0; part < 4; ++part) {
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));

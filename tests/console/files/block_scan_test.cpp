@@ -100,7 +100,7 @@ TEST(BlockScans, GatherTextFactsFindsTheSameInAnyPieces) {
       for (size_t at = 0; at < bytes.size();) {
         const size_t length = random() % 16 == 0 ? 80 + random() % 3 : 40 + random() % 40;
         for (size_t k = 0; k < length && at < bytes.size(); ++k, ++at)
-          if (random() % 400 != 0) bytes[at] = 'a';
+          if (random() % 400 != 0) bytes[at] = random() % 30 == 0 ? static_cast<Byte>(0x80 + random() % 0x40) : Byte{'a'};
         if (at < bytes.size()) bytes[at++] = 13;
         if (at < bytes.size() && random() % 4 != 0) bytes[at++] = 10;
       }
