@@ -1,4 +1,4 @@
-#include "shell/book_scan.h"
+#include "shell/check_scan.h"
 
 #include "console/console.h"
 #include "console/files/text_file.h"

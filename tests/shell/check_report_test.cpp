@@ -1,6 +1,6 @@
 // The book check: a sound book gives its report and status 0; each problem a book maker
 // needs to hear about is named, under what it concerns, and gives status 1.
-#include "shell/book_check.h"
+#include "shell/check_report.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

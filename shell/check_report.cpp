@@ -1,4 +1,4 @@
-#include "shell/book_check.h"
+#include "shell/check_report.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -14,7 +14,7 @@
 #include "console/files/text_file.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
-#include "shell/book_scan.h"
+#include "shell/check_scan.h"
 #include "toolkit/program_state.h"
 
 namespace shell {
