@@ -1,5 +1,5 @@
-// Reading and skipping the lines of a long chapter, each measured beside a plain pass
-// that counts the line ends of the same file with memchr, read in the same block size;
+// Reading and skipping the lines of a long chapter, each measured beside the plain passes
+// over the same file in the same block size (the read floor and a memchr count);
 // and passing the lines as SkipTextLines does in blocks of 64 KiB, 256 KiB and 1 MiB, to
 // see what the size of a block does.
 #include <benchmark/benchmark.h>
@@ -62,25 +62,24 @@ long long PassInBlocks(int size) {
 }
 
 std::deque<bench::Comparison> comparisons{
-    {"ReadTextLine, 80-character texts", 2.0, {}},
-    {"SkipTextLines", 0.9, {}},
-    {"passing lines in blocks of 64 KiB", 0.9, {}},
-    {"passing lines in blocks of 256 KiB", 0.9, {}},
-    {"passing lines in blocks of 1 MiB", 0.9, {}},
+    {"ReadTextLine, 80-character texts", 2.5},
+    {"SkipTextLines", 1.2},
+    {"passing lines in blocks of 64 KiB", 1.2},
+    {"passing lines in blocks of 256 KiB", 1.2},
+    {"passing lines in blocks of 1 MiB", 1.2},
 };
 
-// Each iteration runs the memchr pass and the pass under test back to back, so both
+// Each iteration runs the plain passes and the pass under test back to back, so all
 // see the same machine state; the iteration's time is the pass under test.
 void MeasureBeside(benchmark::State& state, bench::Comparison& comparison, const std::function<long long()>& pass) {
   for (auto _ : state) {
+    bench::PlainPasses passes;
+    if (!bench::TimePlainPasses(ChapterName, ChapterLines, passes)) state.SkipWithError("memchr pass miscounted");
     auto start = std::chrono::steady_clock::now();
-    if (bench::CountLineEndsWithMemchr(ChapterName) != ChapterLines) state.SkipWithError("memchr pass miscounted");
-    double memchrSeconds = bench::SecondsSince(start);
-    start = std::chrono::steady_clock::now();
     if (pass() != ChapterLines) state.SkipWithError("pass miscounted");
     double took = bench::SecondsSince(start);
     state.SetIterationTime(took);
-    bench::Report(state, comparison, took, memchrSeconds);
+    bench::Report(state, comparison, took, passes);
   }
   state.SetItemsProcessed(state.iterations() * ChapterLines);
 }
