@@ -43,7 +43,7 @@ long long SkipAllLines() {
 }
 
 // The pass of SkipTextLines over the whole file, in blocks of a given size: each block
-// read, cut at a byte 26, and its line ends counted by the block scans.
+// read and its line ends counted, up to a byte 26, by the block scans.
 console::Byte block[1 << 20];
 long long PassInBlocks(int size) {
   int descriptor = open(ChapterName, O_RDONLY | O_CLOEXEC);
@@ -51,11 +51,11 @@ long long PassInBlocks(int size) {
   long long lines = 0;
   ssize_t got;
   while ((got = read(descriptor, block, static_cast<size_t>(size))) > 0) {
-    const void* mark = std::memchr(block, 26, static_cast<size_t>(got));
-    int fill = mark ? static_cast<int>(static_cast<const console::Byte*>(mark) - block) : static_cast<int>(got);
+    int fill = static_cast<int>(got);
     long long count = 1LL << 60;
     console::Scans().passLineEnds(block, 0, fill, count);
     lines += (1LL << 60) - count;
+    if (fill < got) break;
   }
   close(descriptor);
   return lines;

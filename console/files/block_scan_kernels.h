@@ -14,6 +14,7 @@ namespace console {
 namespace {
 
 constexpr Byte ChunkCarriageReturn = 13;
+constexpr Byte ChunkEndOfFileMark = 26;
 constexpr int ChunkBytes = 64;
 
 // Comparing a byte through UpperCase with an upper-case letter is comparing it with
@@ -28,22 +29,50 @@ bool TextStandsAt(const Byte* at, const Byte* text, int length) {
   return true;
 }
 
+// Each chunk's line ends are counted, and its bytes 26 looked for, from the same loads.
+// The offset of the nth set bit of bits (n from 1, at most the bits set), found by
+// halving: the half that holds it is told by the count of the lower half.
+int NthSetBit(uint64_t bits, long long n) {
+  int at = 0;
+  for (int width = 32; width > 0; width /= 2) {
+    const uint64_t low = bits & ((uint64_t{1} << width) - 1);
+    const int lowCount = std::popcount(low);
+    if (n > lowCount) {
+      n -= lowCount;
+      bits >>= width;
+      at += width;
+    } else {
+      bits = low;
+    }
+  }
+  return at;
+}
+
 template <class Lanes>
-int PassLineEndsWith(const Byte* bytes, int from, int to, long long& count) {
+int PassLineEndsWith(const Byte* bytes, int from, int& to, long long& count) {
   int at = from;
   for (; at + ChunkBytes <= to; at += ChunkBytes) {
     uint64_t ends = Lanes::Matching(bytes + at, ChunkCarriageReturn, 0);
+    const uint64_t marks = Lanes::Matching(bytes + at, ChunkEndOfFileMark, 0);
+    if (marks != 0) ends &= (uint64_t{1} << std::countr_zero(marks)) - 1;
     int found = std::popcount(ends);
     if (count > found) {
       count -= found;
-      continue;
+      if (marks == 0) continue;
+      to = at + std::countr_zero(marks);
+      return to;
     }
-    for (long long k = count; k > 1; --k) ends &= ends - 1;
+    const int end = at + NthSetBit(ends, count) + 1;
     count = 0;
-    return at + std::countr_zero(ends) + 1;
+    return end;
   }
-  for (; at < to; ++at)
+  for (; at < to; ++at) {
+    if (bytes[at] == ChunkEndOfFileMark) {
+      to = at;
+      return to;
+    }
     if (bytes[at] == ChunkCarriageReturn && --count == 0) return at + 1;
+  }
   return to;
 }
 

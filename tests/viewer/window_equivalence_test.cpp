@@ -457,7 +457,7 @@ TEST_F(WindowEquivalence, EndOnAChapterThatGrowsOrShrinksWhileItReads) {
   const Scenario end{{std::string(End)}, {}};
   for (const ShapeName& shape : Shapes) {
     SCOPED_TRACE(shape.name);
-    const std::string chapter = Chapter(shape.shape, shape.shape == Shape::LongLines ? 2000 : 30000);
+    const std::string chapter = Chapter(shape.shape, shape.shape == Shape::LongLines ? 2000 : 60000);
     ASSERT_GT(chapter.size(), 2u * 65536);
     long long readings = 0;
     Run(chapter, end, false, {}, &readings);
