@@ -20,6 +20,33 @@ struct Avx2Lanes {
     auto highBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(high, folding), want)));
     return lowBits | static_cast<uint64_t>(highBits) << 32;
   }
+
+  static uint64_t LineEnds(const Byte* at, bool& marked) {
+    const __m256i ends = _mm256_set1_epi8(ChunkCarriageReturn);
+    const __m256i mark = _mm256_set1_epi8(ChunkEndOfFileMark);
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(low, mark), _mm256_cmpeq_epi8(high, mark));
+    marked = !_mm256_testz_si256(marks, marks);
+    auto lowBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, ends)));
+    auto highBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, ends)));
+    return lowBits | static_cast<uint64_t>(highBits) << 32;
+  }
+
+  static uint64_t Candidates(const Byte* at, int middle, int last, const TextEnds& ends) {
+    auto matching = [](const Byte* from, Byte wanted, Byte fold) {
+      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+      return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, _mm256_set1_epi8(static_cast<char>(fold))),
+                               _mm256_set1_epi8(static_cast<char>(wanted)));
+    };
+    auto half = [&](const Byte* from) {
+      __m256i all = _mm256_and_si256(
+          _mm256_and_si256(matching(from, ends.first, ends.firstFold), matching(from + last, ends.end, ends.lastFold)),
+          matching(from + middle, ends.centre, ends.middleFold));
+      return static_cast<uint32_t>(_mm256_movemask_epi8(all));
+    };
+    return half(at) | static_cast<uint64_t>(half(at + 32)) << 32;
+  }
 };
 
 }  // namespace

@@ -3,7 +3,13 @@
 // defines Lanes, with
 //   static uint64_t Matching(const Byte* at, Byte wanted, Byte fold):
 // bit k set when (at[k] | fold) == wanted, for k = 0..63,
-// and is compiled for the instructions that Lanes uses. Everything here has internal
+// and is compiled for the instructions that Lanes uses. A Lanes may also define
+//   static uint64_t LineEnds(const Byte* at, bool& marked): the bits of the CRs, and
+//     whether any of the 64 bytes is a 26, from one load of them;
+//   static uint64_t Candidates(const Byte* at, int middle, int last, const TextEnds& ends):
+//     the starts whose first, middle and last bytes match, combined before they are
+//     taken out of the vectors;
+// the scans use Matching for what a Lanes does not define. Everything here has internal
 // linkage, so that the variants built with different instructions never mix.
 #include <bit>
 #include <cstdint>
@@ -20,6 +26,35 @@ constexpr int ChunkBytes = 64;
 // Comparing a byte through UpperCase with an upper-case letter is comparing it with
 // the 0x20 bit set on both sides; any other byte is compared as it is.
 Byte FoldFor(Byte upper) { return upper >= 'A' && upper <= 'Z' ? 0x20 : 0; }
+
+// A text's first, middle and last bytes as they are compared: each wanted value with
+// the fold set, and the fold.
+struct TextEnds {
+  Byte first, firstFold, centre, middleFold, end, lastFold;
+};
+
+template <class Lanes>
+uint64_t LineEndsOf(const Byte* at, uint64_t& marks) {
+  if constexpr (requires(bool& marked) { Lanes::LineEnds(at, marked); }) {
+    bool marked = false;
+    const uint64_t ends = Lanes::LineEnds(at, marked);
+    marks = marked ? Lanes::Matching(at, ChunkEndOfFileMark, 0) : 0;
+    return ends;
+  } else {
+    marks = Lanes::Matching(at, ChunkEndOfFileMark, 0);
+    return Lanes::Matching(at, ChunkCarriageReturn, 0);
+  }
+}
+
+template <class Lanes>
+uint64_t CandidatesOf(const Byte* at, int middle, int last, const TextEnds& ends) {
+  if constexpr (requires { Lanes::Candidates(at, middle, last, ends); }) {
+    return Lanes::Candidates(at, middle, last, ends);
+  } else {
+    return Lanes::Matching(at, ends.first, ends.firstFold) & Lanes::Matching(at + last, ends.end, ends.lastFold) &
+           Lanes::Matching(at + middle, ends.centre, ends.middleFold);
+  }
+}
 
 bool TextStandsAt(const Byte* at, const Byte* text, int length) {
   for (int k = 0; k < length; ++k) {
@@ -52,8 +87,8 @@ template <class Lanes>
 int PassLineEndsWith(const Byte* bytes, int from, int& to, long long& count) {
   int at = from;
   for (; at + ChunkBytes <= to; at += ChunkBytes) {
-    uint64_t ends = Lanes::Matching(bytes + at, ChunkCarriageReturn, 0);
-    const uint64_t marks = Lanes::Matching(bytes + at, ChunkEndOfFileMark, 0);
+    uint64_t marks;
+    uint64_t ends = LineEndsOf<Lanes>(bytes + at, marks);
     if (marks != 0) ends &= (uint64_t{1} << std::countr_zero(marks)) - 1;
     int found = std::popcount(ends);
     if (count > found) {
@@ -83,14 +118,13 @@ int FindTextWith(const Byte* bytes, int from, int to, const Byte* text, int leng
   const int last = length - 1;
   const int middle = last / 2;
   const Byte firstFold = FoldFor(text[0]), middleFold = FoldFor(text[middle]), lastFold = FoldFor(text[last]);
-  const Byte first = text[0] | firstFold, centre = text[middle] | middleFold, end = text[last] | lastFold;
+  const TextEnds ends{static_cast<Byte>(text[0] | firstFold), firstFold, static_cast<Byte>(text[middle] | middleFold),
+                      middleFold, static_cast<Byte>(text[last] | lastFold), lastFold};
   const int lastStart = to - length;
   int start = from;
   // A chunk's loads reach start + 63 + last, which is inside the block while start + 63 <= lastStart.
   for (; start + ChunkBytes - 1 <= lastStart; start += ChunkBytes) {
-    uint64_t candidates = Lanes::Matching(bytes + start, first, firstFold) &
-                          Lanes::Matching(bytes + start + last, end, lastFold) &
-                          Lanes::Matching(bytes + start + middle, centre, middleFold);
+    uint64_t candidates = CandidatesOf<Lanes>(bytes + start, middle, last, ends);
     for (; candidates != 0; candidates &= candidates - 1) {
       int at = start + std::countr_zero(candidates);
       if (TextStandsAt(bytes + at, text, length)) return at;
