@@ -33,6 +33,23 @@ struct Avx2Lanes {
     return lowBits | static_cast<uint64_t>(highBits) << 32;
   }
 
+  static bool CountLineEnds(const Byte* at, int& found) {
+    const __m256i ends = _mm256_set1_epi8(ChunkCarriageReturn);
+    const __m256i mark = _mm256_set1_epi8(ChunkEndOfFileMark);
+    __m256i matches = _mm256_setzero_si256();  // minus the CRs of each of the 32 lanes
+    __m256i marks = _mm256_setzero_si256();
+    for (int part = 0; part < GroupBytes; part += 32) {
+      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + part));
+      matches = _mm256_add_epi8(matches, _mm256_cmpeq_epi8(bytes, ends));
+      marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(bytes, mark));
+    }
+    if (!_mm256_testz_si256(marks, marks)) return false;
+    __m256i sums = _mm256_sad_epu8(_mm256_sub_epi8(_mm256_setzero_si256(), matches), _mm256_setzero_si256());
+    __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    found = static_cast<int>(_mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1));
+    return true;
+  }
+
   static uint64_t Candidates(const Byte* at, int middle, int last, const TextEnds& ends) {
     auto matching = [](const Byte* from, Byte wanted, Byte fold) {
       __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));

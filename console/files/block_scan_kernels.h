@@ -9,6 +9,9 @@
 //   static uint64_t Candidates(const Byte* at, int middle, int last, const TextEnds& ends):
 //     the starts whose first, middle and last bytes match, combined before they are
 //     taken out of the vectors;
+//   static bool CountLineEnds(const Byte* at, int& found): the CRs of GroupBytes bytes
+//     counted into found without taking each chunk's out of the vectors; false (found
+//     untouched) when one of the bytes is a 26;
 // the scans use Matching for what a Lanes does not define. Everything here has internal
 // linkage, so that the variants built with different instructions never mix.
 #include <bit>
@@ -22,6 +25,7 @@ namespace {
 constexpr Byte ChunkCarriageReturn = 13;
 constexpr Byte ChunkEndOfFileMark = 26;
 constexpr int ChunkBytes = 64;
+constexpr int GroupBytes = 4 * ChunkBytes;
 
 // Comparing a byte through UpperCase with an upper-case letter is comparing it with
 // the 0x20 bit set on both sides; any other byte is compared as it is.
@@ -64,7 +68,6 @@ bool TextStandsAt(const Byte* at, const Byte* text, int length) {
   return true;
 }
 
-// Each chunk's line ends are counted, and its bytes 26 looked for, from the same loads.
 // The offset of the nth set bit of bits (n from 1, at most the bits set), found by
 // halving: the half that holds it is told by the count of the lower half.
 int NthSetBit(uint64_t bits, long long n) {
@@ -83,9 +86,17 @@ int NthSetBit(uint64_t bits, long long n) {
   return at;
 }
 
+// Each chunk's line ends are counted, and its bytes 26 looked for, from the same loads.
+// Where Lanes counts groups of chunks, whole groups are passed first, until the one
+// that holds the counted end or a byte 26, which is then passed chunk by chunk.
 template <class Lanes>
 int PassLineEndsWith(const Byte* bytes, int from, int& to, long long& count) {
   int at = from;
+  if constexpr (requires(int& found) { Lanes::CountLineEnds(bytes, found); }) {
+    for (int found = 0; at + GroupBytes <= to && Lanes::CountLineEnds(bytes + at, found) && count > found;
+         at += GroupBytes)
+      count -= found;
+  }
   for (; at + ChunkBytes <= to; at += ChunkBytes) {
     uint64_t marks;
     uint64_t ends = LineEndsOf<Lanes>(bytes + at, marks);

@@ -55,14 +55,14 @@ TEST(BlockScans, PassLineEndsStopsJustAfterTheCountedEnd) {
     const console::BlockScans& scans = console::ScanVariant(variant);
     SCOPED_TRACE(scans.name);
     for (int round = 0; round < 3000; ++round) {
-      std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 700));
+      std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 3000));
       const int size = static_cast<int>(bytes.size());
       int from = static_cast<int>(random() % static_cast<unsigned>(size));
       int to = from + static_cast<int>(random() % static_cast<unsigned>(size - from + 1));
       // Bytes 26 only now and then, so that many passes go on to their count or to the end.
       for (Byte& b : bytes)
         if (b == 26 && random() % 8 != 0) b = 13;
-      long long count = 1 + random() % 40;
+      long long count = 1 + random() % (round % 2 ? 40 : 400);
       long long expectedCount = count, gotCount = count;
       int expectedTo = to, gotTo = to;
       int expected = PassLineEndsByBytes(bytes, from, expectedTo, expectedCount);
