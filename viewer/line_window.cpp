@@ -124,9 +124,9 @@ long long PassMoves(std::string_view text, long long most, console::TextPlace& m
 // The window after the next move tests its slots 76..100 first: they are slots
 // 376..400 now. Its slots 101..400 are the next 300 lines of the file, and so on: each
 // move brings 300 lines, of which the last 25 are tested in the window after it. So the
-// moves are passed over, 300 lines at a time, while their lines cannot hold text and
-// fewer than mostMoves are made (PassMoves); the lines of the last move passed are then read back,
-// and the last move is made as PageForward makes it. When the chapter has shrunk since
+// moves are passed over (PassMoves) while their lines cannot hold text and fewer than
+// mostMoves are made; the lines of the last move passed are then read back, and the
+// last move is made as PageForward makes it. When the chapter has shrunk since
 // the moves were passed, so that those lines are no longer all there, the window is
 // left as it was and moved on once from where it stood, as a reader moving one window
 // at a time would have found the chapter.

@@ -268,11 +268,13 @@ void TerminalBackend::SleepUntil(long long deadlineMicros) {
 }
 
 // Waits on the keyboard and the wake pipe; a key sequence begun waits no longer than its
-// settling time, when its bytes are decided.
+// settling time, when its bytes are decided. A wait that ends without input is the key
+// check's look, as after a sleep.
 void TerminalBackend::WaitForKeyUntil(long long deadlineMicros) {
   if (active_) FollowSignals();
   long long settle = SettleDeadline(decoder_);
-  WaitForWake(STDIN_FILENO, settle >= 0 && settle < deadlineMicros ? settle : deadlineMicros);
+  if (!WaitForWake(STDIN_FILENO, settle >= 0 && settle < deadlineMicros ? settle : deadlineMicros))
+    input_.SawNoInput(NowMicros());
 }
 
 // What the terminal does not take of the strings that give it back within

@@ -77,7 +77,8 @@ TEST(BlockScans, FindTextFindsTheFirstPlaceAsUpperCaseComparesIt) {
   std::mt19937 random(11);
   const std::vector<std::vector<Byte>> texts = {
       {'E'}, {'N', 'E'}, {'E', 'E', 'E'}, {'@', 'E'}, {'N', ' ', 'E', 'N'}, {'E' ^ 0x80, 'N'},
-      {'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E'}, {'['}, {0, 'E'},
+      {'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E'}, {'['}, {0, 'E'}, {'E', 'Q', 'N'}, {' ', 'E', ' '},
+      {'N', 'E', 'E', 'N', '@', 'E'},
   };
   for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
     const console::BlockScans& scans = console::ScanVariant(variant);
