@@ -39,10 +39,11 @@ struct TextFacts {
 
 struct BlockScans {
   const char* name;
-  // Passes the CRs in bytes[from, to) until count of them are passed (count > 0).
+  // Passes the CRs in bytes[from, to) until count of them are passed (count > 0). A
+  // byte 26 ends the bytes: to is lowered to its offset when one is met on the way.
   // Returns the offset just after the CR that brought count to 0, or to, with count
   // lowered by the CRs found, when there are fewer.
-  int (*passLineEnds)(const Byte* bytes, int from, int to, long long& count);
+  int (*passLineEnds)(const Byte* bytes, int from, int& to, long long& count);
   // The first offset in [from, to - length] where the length bytes, each passed through
   // UpperCase, equal text (upper-cased, length >= 1); -1 when there is none.
   int (*findText)(const Byte* bytes, int from, int to, const Byte* text, int length);

@@ -6,7 +6,16 @@
 //   static uint64_t SignedBelow(const Byte* at, signed char limit):
 // bit k set when at[k], taken as a signed byte, is below limit, for k = 0..63
 // (those above 127 are negative, so a limit of 32 finds them with the controls),
-// and is compiled for the instructions that Lanes uses. Everything here has internal
+// and is compiled for the instructions that Lanes uses. A Lanes may also define
+//   static uint64_t LineEnds(const Byte* at, bool& marked): the bits of the CRs, and
+//     whether any of the 64 bytes is a 26, from one load of them;
+//   static uint64_t Candidates(const Byte* at, int middle, int last, const TextEnds& ends):
+//     the starts whose first, middle and last bytes match, combined before they are
+//     taken out of the vectors;
+//   static bool CountLineEnds(const Byte* at, int& found): the CRs of GroupBytes bytes
+//     counted into found without taking each chunk's out of the vectors; false (found
+//     untouched) when one of the bytes is a 26;
+// the scans use Matching for what a Lanes does not define. Everything here has internal
 // linkage, so that the variants built with different instructions never mix.
 #include <bit>
 #include <cstdint>
@@ -21,12 +30,42 @@ constexpr Byte ChunkLineFeed = 10;
 constexpr Byte ChunkTab = 9;
 constexpr Byte ChunkEndOfFileMark = 26;
 constexpr int ChunkBytes = 64;
+constexpr int GroupBytes = 4 * ChunkBytes;  // counted at once by CountLineEnds
 constexpr signed char ChunkPlainFirst = 32;        // bytes from here to 127 are plain text
 constexpr signed char ChunkContinuationEnd = -64;  // 0x80..0xBF, as signed bytes, are below this
 
 // Comparing a byte through UpperCase with an upper-case letter is comparing it with
 // the 0x20 bit set on both sides; any other byte is compared as it is.
 Byte FoldFor(Byte upper) { return upper >= 'A' && upper <= 'Z' ? 0x20 : 0; }
+
+// A text's first, middle and last bytes as they are compared: each wanted value with
+// the fold set, and the fold.
+struct TextEnds {
+  Byte first, firstFold, centre, middleFold, end, lastFold;
+};
+
+template <class Lanes>
+uint64_t LineEndsOf(const Byte* at, uint64_t& marks) {
+  if constexpr (requires(bool& marked) { Lanes::LineEnds(at, marked); }) {
+    bool marked = false;
+    const uint64_t ends = Lanes::LineEnds(at, marked);
+    marks = marked ? Lanes::Matching(at, ChunkEndOfFileMark, 0) : 0;
+    return ends;
+  } else {
+    marks = Lanes::Matching(at, ChunkEndOfFileMark, 0);
+    return Lanes::Matching(at, ChunkCarriageReturn, 0);
+  }
+}
+
+template <class Lanes>
+uint64_t CandidatesOf(const Byte* at, int middle, int last, const TextEnds& ends) {
+  if constexpr (requires { Lanes::Candidates(at, middle, last, ends); }) {
+    return Lanes::Candidates(at, middle, last, ends);
+  } else {
+    return Lanes::Matching(at, ends.first, ends.firstFold) & Lanes::Matching(at + last, ends.end, ends.lastFold) &
+           Lanes::Matching(at + middle, ends.centre, ends.middleFold);
+  }
+}
 
 bool TextStandsAt(const Byte* at, const Byte* text, int length) {
   for (int k = 0; k < length; ++k) {
@@ -36,22 +75,57 @@ bool TextStandsAt(const Byte* at, const Byte* text, int length) {
   return true;
 }
 
+// The offset of the nth set bit of bits (n from 1, at most the bits set), found by
+// halving: the half that holds it is told by the count of the lower half.
+int NthSetBit(uint64_t bits, long long n) {
+  int at = 0;
+  for (int width = 32; width > 0; width /= 2) {
+    const uint64_t low = bits & ((uint64_t{1} << width) - 1);
+    const int lowCount = std::popcount(low);
+    if (n > lowCount) {
+      n -= lowCount;
+      bits >>= width;
+      at += width;
+    } else {
+      bits = low;
+    }
+  }
+  return at;
+}
+
+// Each chunk's line ends are counted, and its bytes 26 looked for, from the same loads.
+// Where Lanes counts groups of chunks, whole groups are passed first, until the one
+// that holds the counted end or a byte 26, which is then passed chunk by chunk.
 template <class Lanes>
-int PassLineEndsWith(const Byte* bytes, int from, int to, long long& count) {
+int PassLineEndsWith(const Byte* bytes, int from, int& to, long long& count) {
   int at = from;
+  if constexpr (requires(int& found) { Lanes::CountLineEnds(bytes, found); }) {
+    for (int found = 0; at + GroupBytes <= to && Lanes::CountLineEnds(bytes + at, found) && count > found;
+         at += GroupBytes)
+      count -= found;
+  }
   for (; at + ChunkBytes <= to; at += ChunkBytes) {
-    uint64_t ends = Lanes::Matching(bytes + at, ChunkCarriageReturn, 0);
+    uint64_t marks;
+    uint64_t ends = LineEndsOf<Lanes>(bytes + at, marks);
+    if (marks != 0) ends &= (uint64_t{1} << std::countr_zero(marks)) - 1;
     int found = std::popcount(ends);
     if (count > found) {
       count -= found;
-      continue;
+      if (marks == 0) continue;
+      to = at + std::countr_zero(marks);
+      return to;
     }
-    for (long long k = count; k > 1; --k) ends &= ends - 1;
+    const int end = at + NthSetBit(ends, count) + 1;
     count = 0;
-    return at + std::countr_zero(ends) + 1;
+    return end;
   }
-  for (; at < to; ++at)
+  for (; at < to; ++at) {
+    if (bytes[at] == ChunkEndOfFileMark) {
+      to = at;
+      return to;
+    }
     if (bytes[at] == ChunkCarriageReturn && --count == 0) return at + 1;
+  }
   return to;
 }
 
@@ -62,14 +136,13 @@ int FindTextWith(const Byte* bytes, int from, int to, const Byte* text, int leng
   const int last = length - 1;
   const int middle = last / 2;
   const Byte firstFold = FoldFor(text[0]), middleFold = FoldFor(text[middle]), lastFold = FoldFor(text[last]);
-  const Byte first = text[0] | firstFold, centre = text[middle] | middleFold, end = text[last] | lastFold;
+  const TextEnds ends{static_cast<Byte>(text[0] | firstFold), firstFold, static_cast<Byte>(text[middle] | middleFold),
+                      middleFold, static_cast<Byte>(text[last] | lastFold), lastFold};
   const int lastStart = to - length;
   int start = from;
   // A chunk's loads reach start + 63 + last, which is inside the block while start + 63 <= lastStart.
   for (; start + ChunkBytes - 1 <= lastStart; start += ChunkBytes) {
-    uint64_t candidates = Lanes::Matching(bytes + start, first, firstFold) &
-                          Lanes::Matching(bytes + start + last, end, lastFold) &
-                          Lanes::Matching(bytes + start + middle, centre, middleFold);
+    uint64_t candidates = CandidatesOf<Lanes>(bytes + start, middle, last, ends);
     for (; candidates != 0; candidates &= candidates - 1) {
       int at = start + std::countr_zero(candidates);
       if (TextStandsAt(bytes + at, text, length)) return at;
@@ -245,8 +318,8 @@ int GatherChunksOneByOne(const Byte* bytes, int from, int to, TextFacts& facts) 
   return mark;
 }
 
-constexpr int GroupChunks = 8;
-constexpr int GroupBytes = GroupChunks * ChunkBytes;
+constexpr int FactsGroupChunks = 8;
+constexpr int FactsGroupBytes = FactsGroupChunks * ChunkBytes;
 
 // A group of chunks of plain text, passed without looking at one line at a time: its
 // line ends (CRs, and the LFs right after them) are its only bytes below 32, so its
@@ -266,7 +339,7 @@ bool PassPlainGroup(const Byte* bytes, TextFacts& facts) {
   uint64_t afterReturn = facts.lineStart == base && base > 0 && facts.lineFeedSkip == 0 ? 1 : 0;
   uint64_t unsound = 0;
   long long returns = 0, strays = 0;
-  for (int at = 0; at < GroupBytes; at += ChunkBytes) {
+  for (int at = 0; at < FactsGroupBytes; at += ChunkBytes) {
     uint64_t lineEnds = Lanes::SignedBelow(bytes + at, ChunkPlainFirst);
     if constexpr (accents) {
       const uint64_t high = Lanes::SignedBelow(bytes + at, 0);
@@ -308,13 +381,13 @@ void GatherTextFactsWith(const Byte* bytes, int length, TextFacts& facts) {
   int at = 0;
   int mark = -1;
   if (facts.markLine == 0) {
-    for (; at + GroupBytes <= length && mark < 0; at += GroupBytes) {
+    for (; at + FactsGroupBytes <= length && mark < 0; at += FactsGroupBytes) {
       facts.offset = offset + at;
       // Plain text is tried first as the faster pass, then with accents.
       const bool plain =
           PassPlainGroup<Lanes, false>(bytes + at, facts) || PassPlainGroup<Lanes, true>(bytes + at, facts);
       facts.offset = offset;
-      if (!plain) mark = GatherChunksOneByOne<Lanes>(bytes, at, at + GroupBytes, facts);
+      if (!plain) mark = GatherChunksOneByOne<Lanes>(bytes, at, at + FactsGroupBytes, facts);
     }
     const int chunksEnd = at + (length - at) / ChunkBytes * ChunkBytes;
     if (mark < 0) mark = GatherChunksOneByOne<Lanes>(bytes, at, chunksEnd, facts);

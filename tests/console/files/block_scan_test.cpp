@@ -15,9 +15,14 @@ namespace {
 
 using console::Byte;
 
-int PassLineEndsByBytes(const std::vector<Byte>& bytes, int from, int to, long long& count) {
-  for (int at = from; at < to; ++at)
+int PassLineEndsByBytes(const std::vector<Byte>& bytes, int from, int& to, long long& count) {
+  for (int at = from; at < to; ++at) {
+    if (bytes[at] == 26) {
+      to = at;
+      return at;
+    }
     if (bytes[at] == 13 && --count == 0) return at + 1;
+  }
   return to;
 }
 
@@ -50,16 +55,21 @@ TEST(BlockScans, PassLineEndsStopsJustAfterTheCountedEnd) {
   for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
     const console::BlockScans& scans = console::ScanVariant(variant);
     SCOPED_TRACE(scans.name);
-    for (int round = 0; round < 300; ++round) {
-      std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 700));
+    for (int round = 0; round < 3000; ++round) {
+      std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 3000));
       const int size = static_cast<int>(bytes.size());
       int from = static_cast<int>(random() % static_cast<unsigned>(size));
       int to = from + static_cast<int>(random() % static_cast<unsigned>(size - from + 1));
-      long long count = 1 + random() % 40;
+      // Bytes 26 only now and then, so that many passes go on to their count or to the end.
+      for (Byte& b : bytes)
+        if (b == 26 && random() % 8 != 0) b = 13;
+      long long count = 1 + random() % (round % 2 ? 40 : 400);
       long long expectedCount = count, gotCount = count;
-      int expected = PassLineEndsByBytes(bytes, from, to, expectedCount);
-      ASSERT_EQ(scans.passLineEnds(bytes.data(), from, to, gotCount), expected) << from << ".." << to;
+      int expectedTo = to, gotTo = to;
+      int expected = PassLineEndsByBytes(bytes, from, expectedTo, expectedCount);
+      ASSERT_EQ(scans.passLineEnds(bytes.data(), from, gotTo, gotCount), expected) << from << ".." << to;
       ASSERT_EQ(gotCount, expectedCount);
+      ASSERT_EQ(gotTo, expectedTo) << "where a byte 26 ended the bytes";
     }
   }
 }
@@ -68,7 +78,8 @@ TEST(BlockScans, FindTextFindsTheFirstPlaceAsUpperCaseComparesIt) {
   std::mt19937 random(11);
   const std::vector<std::vector<Byte>> texts = {
       {'E'}, {'N', 'E'}, {'E', 'E', 'E'}, {'@', 'E'}, {'N', ' ', 'E', 'N'}, {'E' ^ 0x80, 'N'},
-      {'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E'}, {'['}, {0, 'E'},
+      {'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E'}, {'['}, {0, 'E'}, {'E', 'Q', 'N'}, {' ', 'E', ' '},
+      {'N', 'E', 'E', 'N', '@', 'E'},
   };
   for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
     const console::BlockScans& scans = console::ScanVariant(variant);
