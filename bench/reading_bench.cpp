@@ -26,7 +26,7 @@
 #include "toolkit/program_state.h"
 #include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 #include "viewer/search.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"

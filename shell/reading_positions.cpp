@@ -9,7 +9,7 @@
 #include "console/files/folders.h"
 #include "console/files/state_file.h"
 #include "shell/position_file_format.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 
 namespace shell {
 

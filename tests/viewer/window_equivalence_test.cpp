@@ -24,7 +24,7 @@
 #include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/page_drawing.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 #include "viewer/status_line.h"
 #include "viewer/viewer_screen.h"
 
