@@ -7,12 +7,10 @@ namespace bind {
 
 class ByteInput {
  public:
+  virtual ~ByteInput() = default;
   // The next piece; empty at the end. A piece stays valid until the next call. A read
   // that fails throws a BindFault naming the file.
   virtual std::string_view Next() = 0;
-
- protected:
-  ~ByteInput() = default;
 };
 
 // The bytes of one string, in pieces of at most pieceSize (tests use small pieces to

@@ -7,6 +7,9 @@ add_library(bind_sources STATIC
   sources/title_lines.cpp
   sources/html_parsing.cpp
   sources/html_text.cpp
+  sources/epub_container.cpp
+  sources/epub_package.cpp
+  sources/epub_book.cpp
 )
 folio_options(bind_sources)
 target_compile_options(bind_sources PRIVATE -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)

@@ -4,3 +4,7 @@ foreach(test text_layout_test html_text_test)
   target_link_libraries(${test} PRIVATE bind_sources)
   target_compile_options(${test} PRIVATE -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
 endforeach()
+# EPUB books made by the test with libzip
+folio_test(epub_book_test unit sources/epub_book_test.cpp sources/epub_making.cpp)
+target_link_libraries(epub_book_test PRIVATE bind_sources)
+target_compile_options(epub_book_test PRIVATE -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
