@@ -10,6 +10,9 @@ add_library(bind_sources STATIC
   sources/epub_container.cpp
   sources/epub_package.cpp
   sources/epub_book.cpp
+  sources/line_reading.cpp
+  sources/chapter_headings.cpp
+  sources/text_chapters.cpp
 )
 folio_options(bind_sources)
 target_compile_options(bind_sources PRIVATE -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
