@@ -13,6 +13,7 @@ add_library(bind_sources STATIC
   sources/line_reading.cpp
   sources/chapter_headings.cpp
   sources/text_chapters.cpp
+  sources/markdown_text.cpp
 )
 folio_options(bind_sources)
 target_compile_options(bind_sources PRIVATE -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
