@@ -14,6 +14,9 @@ add_library(bind_sources STATIC
   sources/chapter_headings.cpp
   sources/text_chapters.cpp
   sources/markdown_text.cpp
+  sources/chapter_parts.cpp
+  sources/chapter_titles.cpp
+  sources/source_kind.cpp
 )
 folio_options(bind_sources)
 target_compile_options(bind_sources PRIVATE -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)

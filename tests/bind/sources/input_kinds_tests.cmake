@@ -1,5 +1,6 @@
 # tests of the sources beside plain text, each feeding a recording chapter sink
-foreach(test text_layout_test html_text_test text_chapters_test markdown_text_test)
+foreach(test text_layout_test html_text_test text_chapters_test markdown_text_test
+             chapter_parts_test chapter_titles_test)
   folio_test(${test} unit sources/${test}.cpp)
   target_link_libraries(${test} PRIVATE bind_sources)
   target_compile_options(${test} PRIVATE -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
