@@ -73,6 +73,8 @@ void ChapterMeasure::EndFirstLine() {
 
 void ChapterMeasure::Write(std::string_view text) { Take(text); }
 
+void ChapterMeasure::WritePlain(std::string_view bytes) { Take(bytes); }
+
 void ChapterMeasure::WriteFixed(std::string_view line) {
   Take(line);
   Take("\n");
@@ -175,6 +177,12 @@ void PartJoiner::Write(std::string_view text) {
   if (!passing_) return;
   sink_.Write(text);
   Track(text);
+}
+
+void PartJoiner::WritePlain(std::string_view bytes) {
+  if (!passing_) return;
+  sink_.WritePlain(bytes);
+  Track(bytes);
 }
 
 void PartJoiner::WriteFixed(std::string_view line) {

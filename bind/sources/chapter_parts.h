@@ -28,6 +28,7 @@ class ChapterMeasure final : public ChapterSink {
   void SuggestTitleLines(const std::vector<std::string>&) override {}
   void BeginChapter(std::string_view title) override;
   void Write(std::string_view text) override;
+  void WritePlain(std::string_view bytes) override;
   void WriteFixed(std::string_view line) override;
   // The chapters, those that hold no text included (they are counted alike by the joiner).
   const std::vector<MeasuredChapter>& Chapters() const { return chapters_; }
@@ -59,6 +60,7 @@ class PartJoiner final : public ChapterSink {
   void SuggestTitleLines(const std::vector<std::string>& lines) override { sink_.SuggestTitleLines(lines); }
   void BeginChapter(std::string_view title) override;
   void Write(std::string_view text) override;
+  void WritePlain(std::string_view bytes) override;
   void WriteFixed(std::string_view line) override;
 
  private:

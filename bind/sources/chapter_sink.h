@@ -16,11 +16,13 @@ class ChapterSink {
   // taken. A chapter that ends up holding nothing at all is left out of the book; an
   // input that gives no chapter with something in it is refused as empty.
   virtual void BeginChapter(std::string_view title) = 0;
-  // Appends text. It is UTF-8, except from the plain-text source, which passes the bytes in
-  // the encoding --from names. Lines end at LF, CR LF or CR; tabs expand to 8-column stops;
-  // a line longer than 79 columns is broken before a word. Pieces may be of any size and
-  // may end inside a character or between the CR and LF of a line end.
+  // Appends text in UTF-8. Lines end at LF, CR LF or CR; tabs expand to 8-column stops; a
+  // line longer than 79 columns is broken before a word. Pieces may be of any size and may
+  // end inside a character or between the CR and LF of a line end.
   virtual void Write(std::string_view text) = 0;
+  // Appends the bytes of a plain text file as Write does, read in the encoding --from
+  // names (or the UTF-16 the file's first bytes tell).
+  virtual void WritePlain(std::string_view bytes) = 0;
   // Appends one line kept as it stands (preformatted text, UTF-8, no line end in it): cut
   // at 79 columns, never broken. Text given to Write before it ends its line first.
   virtual void WriteFixed(std::string_view line) = 0;

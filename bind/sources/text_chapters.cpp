@@ -89,13 +89,13 @@ void TextChapters::LongLinePiece(std::string_view piece) {
   if (licence_ == Licence::After) return;
   if (!inLongLine_) StartLongLine();
   inLongLine_ = true;
-  sink_.Write(piece);
+  sink_.WritePlain(piece);
 }
 
 void TextChapters::LongLineEnd() {
   if (!inLongLine_) return;
   inLongLine_ = false;
-  sink_.Write("\n");
+  sink_.WritePlain("\n");
   previousBlank_ = false;
 }
 
@@ -255,13 +255,15 @@ void TextChapters::OpenChapter(const std::string& title) {
     const std::string bookTitle = SqueezeBlanks(frontTitle_);
     if (IsUtf8(bookTitle)) sink_.SuggestTitleLines({bookTitle});
   }
-  sink_.BeginChapter(title);
+  // A title in another encoding than UTF-8 is left to the writer, which takes the
+  // chapter's first line (the heading) in the text's own encoding.
+  sink_.BeginChapter(IsUtf8(title) ? title : "");
   chapterOpen_ = true;
 }
 
 void TextChapters::Write(std::string_view line) {
-  sink_.Write(line);
-  sink_.Write("\n");
+  sink_.WritePlain(line);
+  sink_.WritePlain("\n");
 }
 
 void TextChapters::Finish() {

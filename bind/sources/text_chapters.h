@@ -8,8 +8,8 @@
 // blank lines and a title (which then becomes the book's title line). A Project Gutenberg
 // text's licence header and footer (up to its "*** START OF" line, from its "*** END OF"
 // line) are left out unless all is to be kept.
-// The text's bytes are passed on as they are, so any encoding that keeps ASCII as ASCII
-// (UTF-8, Latin-1, code page 437) splits alike.
+// The text's bytes are passed on as they are (WritePlain), so any encoding that keeps
+// ASCII as ASCII (UTF-8, Latin-1, code page 437) splits alike.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -168,6 +168,7 @@ class CountingSink final : public bind::ChapterSink {
     for (char c : text) lines += c == '\n';
     if (!text.empty() && text.size() > longest) longest = text.size();
   }
+  void WritePlain(std::string_view) override {}
   void WriteFixed(std::string_view) override { ++lines; }
   long long chapters = 0, lines = 0;
   size_t longest = 0;

@@ -22,6 +22,7 @@ struct Split {
   std::vector<std::string> titleLines;
   std::vector<RecordedChapter> chapters;
   std::string fault;
+  size_t textBytes = 0;
 };
 
 Split SplitText(const std::string& text, const TextSplitting& splitting, size_t pieceSize = 1 << 20) {
@@ -36,6 +37,7 @@ Split SplitText(const std::string& text, const TextSplitting& splitting, size_t 
   }
   split.titleLines = sink.titleLines;
   split.chapters = sink.chapters;
+  split.textBytes = sink.textBytes;
   return split;
 }
 
@@ -82,6 +84,8 @@ TEST(TextChapters, SplitsAtHeadings) {
         {"CHAPTER 2. Departure", "CHAPTER 2. Departure\n\nWe went.\n\nTHE END\n"}}},
       {"a closing heading stays with the last chapter",
        "PART ONE\n\nText.\n\nEPILOGUE\n", usual, {{"PART ONE", "PART ONE\n\nText.\n\nEPILOGUE\n"}}},
+      {"a heading not in UTF-8 is left to the writer, which takes the first line",
+       "CHAPTER I. Caf\xe9\n\nText.\n", usual, {{"", "CHAPTER I. Caf\xe9\n\nText.\n"}}},
       {"no heading: one chapter", "Just text.\n\nMore text.\n", usual, {{"", "Just text.\n\nMore text.\n"}}},
       {"a Project Gutenberg licence left out",
        "The Project Gutenberg eBook of Tides\n\nLicence words.\n\n*** START OF THE PROJECT GUTENBERG EBOOK TIDES ***\n\n"
@@ -105,6 +109,7 @@ TEST(TextChapters, SplitsAtHeadings) {
       EXPECT_EQ(split.fault, "") << test.name;
       EXPECT_EQ(split.chapters, test.chapters) << test.name << ", pieces of " << pieceSize;
       EXPECT_EQ(split.titleLines, test.titleLines) << test.name;
+      EXPECT_EQ(split.textBytes, 0u) << test.name << ": the text's bytes go on as the file's own";
     }
   }
 }
