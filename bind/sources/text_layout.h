@@ -23,8 +23,8 @@ class TextLayout {
   void StartChapter();
   // The indent of lines that begin from now on (clamped to 0..MaxIndent).
   void SetIndent(int columns);
-  // Text that is placed before the next word, at the start of its line ("- ", "3. ");
-  // the lines after it are indented by its width as well.
+  // Text placed before the next word at the start of its line ("- ", "3. "), inside the
+  // indent: the item's lines after it line up with its text.
   void SetMarker(std::string_view marker);
   // Appends UTF-8 text whose runs of white space become one blank.
   void AddText(std::string_view text);
@@ -57,7 +57,6 @@ class TextLayout {
   int wordColumns_ = 0;
   int gap_ = 0;                // blanks before the next word: 0, 1, or 2 between cells
   int indent_ = 0;
-  int hangingIndent_ = 0;      // the indent of lines after a marker's first line
   std::string marker_;
   Break pending_ = Break::None;
   bool wroteText_ = false;
