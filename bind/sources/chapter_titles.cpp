@@ -16,7 +16,8 @@ std::string FileNameTitle(std::string_view path) {
   return SqueezeBlanks(title);
 }
 
-std::vector<std::string> MenuTitles(const std::vector<ChapterTitleSource>& chapters, const std::vector<std::string>& given) {
+std::vector<std::string> MenuTitles(const std::vector<ChapterTitleSource>& chapters, const std::vector<std::string>& given,
+                                    const TitleConversion& convert) {
   if (given.size() > chapters.size())
     throw BindFault{std::to_string(given.size()) + " chapter titles given (-c) for " + std::to_string(chapters.size()) +
                     " chapter" + (chapters.size() == 1 ? "" : "s")};
@@ -28,11 +29,11 @@ std::vector<std::string> MenuTitles(const std::vector<ChapterTitleSource>& chapt
     const ChapterTitleSource& chapter = chapters[k];
     std::string title = SqueezeBlanks(chapter.title);
     if (k < given.size()) {
-      title = SqueezeBlanks(given[k]);
+      title = SqueezeBlanks(convert(given[k]));
     } else if (chapter.fromFirstLine && !chapter.file.empty() && firstLines[title] > 1) {
-      title = FileNameTitle(chapter.file);
+      title = SqueezeBlanks(convert(FileNameTitle(chapter.file)));
     }
-    titles.push_back(CutToCharacters(title, MenuTitleLength));
+    titles.push_back(title);
   }
   return titles;
 }

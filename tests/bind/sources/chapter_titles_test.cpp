@@ -1,10 +1,12 @@
-// The menu's titles: -c titles, file names where first lines repeat, squeezed blanks and
-// the cut to 35; and which source a FILE is read by.
+// The menu's titles: -c titles, file names where first lines repeat, squeezed blanks; and
+// which source a FILE is read by.
 #include "bind/sources/chapter_titles.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bind/bind_fault.h"
@@ -14,6 +16,13 @@ namespace {
 
 using bind::SourceKind;
 
+// The titles' own form in these tests: upper case, to see where a conversion was made.
+std::string Upper(std::string_view utf8) {
+  std::string upper(utf8);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
 TEST(ChapterTitles, FileNamesWhereFirstLinesRepeat) {
   const std::vector<bind::ChapterTitleSource> chapters = {
       {"GNU GENERAL PUBLIC LICENSE", true, "licences/gpl-2.0.txt"},
@@ -22,16 +31,16 @@ TEST(ChapterTitles, FileNamesWhereFirstLinesRepeat) {
       {"               LS(1)       User Commands", true, "ls.1"},
       {"A title given by the source, which is far too long", false, "x.txt"},
   };
-  EXPECT_EQ(bind::MenuTitles(chapters, {}),
-            (std::vector<std::string>{"gpl 2.0", "gpl 3", "MIT License", "LS(1) User Commands",
-                                      "A title given by the source, which "}));
+  EXPECT_EQ(bind::MenuTitles(chapters, {}, Upper),
+            (std::vector<std::string>{"GPL 2.0", "GPL 3", "MIT License", "LS(1) User Commands",
+                                      "A title given by the source, which is far too long"}));
 }
 
 TEST(ChapterTitles, GivenTitlesComeFirst) {
   const std::vector<bind::ChapterTitleSource> chapters = {{"a", true, "a.txt"}, {"b", true, "b.txt"}, {"c", true, "c.txt"}};
-  EXPECT_EQ(bind::MenuTitles(chapters, {"  First ", "Second"}), (std::vector<std::string>{"First", "Second", "c"}));
+  EXPECT_EQ(bind::MenuTitles(chapters, {"  First ", "Second"}, Upper), (std::vector<std::string>{"FIRST", "SECOND", "c"}));
   try {
-    bind::MenuTitles(chapters, {"1", "2", "3", "4"});
+    bind::MenuTitles(chapters, {"1", "2", "3", "4"}, Upper);
     ADD_FAILURE() << "four titles for three chapters taken";
   } catch (const bind::BindFault& fault) {
     EXPECT_EQ(fault.message, "4 chapter titles given (-c) for 3 chapters");
