@@ -1,6 +1,7 @@
 #include "bind/sources/html_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -52,6 +53,17 @@ Kind KindOf(std::string_view name) {
   return Kind::Inline;
 }
 
+// An element the document hides (the hidden attribute, or a style of display: none).
+bool IsHidden(const char* const* attributes) {
+  if (AttributeValue(attributes, "hidden") != nullptr) return true;
+  const char* style = AttributeValue(attributes, "style");
+  if (style == nullptr) return false;
+  std::string squeezed;
+  for (const char* c = style; *c != '\0'; ++c)
+    if (*c != ' ' && *c != '\t') squeezed += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  return squeezed.find("display:none") != std::string::npos;
+}
+
 bool HasVisibleText(std::string_view text) {
   return text.find_first_not_of(" \t\r\n\f") != std::string_view::npos;
 }
@@ -75,6 +87,7 @@ class HtmlRenderer final : public HtmlHandler {
 
   void StartElement(std::string_view name, const char* const* attributes) override {
     Kind kind = skipDepth_ > 0 || capturing_ ? Kind::Inline : KindOf(name);
+    if (skipDepth_ == 0 && !capturing_ && IsHidden(attributes)) kind = Kind::Skip;
     if (skipDepth_ > 0 || capturing_) {
       if (name == "title" && headDepth_ > 0) kind = Kind::Title;
       if (capturing_ && name == "img") CaptureImage(attributes);
@@ -349,12 +362,17 @@ class HtmlRenderer final : public HtmlHandler {
 // Finds the first heading and stops.
 class HeadingFinder final : public HtmlHandler {
  public:
-  void StartElement(std::string_view name, const char* const*) override {
-    if (KindOf(name) == Kind::Skip || name == "head") ++skipDepth_;
+  void StartElement(std::string_view name, const char* const* attributes) override {
+    const bool skips = skipDepth_ > 0 || KindOf(name) == Kind::Skip || name == "head" || IsHidden(attributes);
+    skipping_.push_back(skips);
+    if (skips) ++skipDepth_;
     if (KindOf(name) == Kind::Heading && skipDepth_ == 0) ++headingDepth_;
   }
   void EndElement(std::string_view name) override {
-    if ((KindOf(name) == Kind::Skip || name == "head") && skipDepth_ > 0) --skipDepth_;
+    if (!skipping_.empty()) {
+      if (skipping_.back()) --skipDepth_;
+      skipping_.pop_back();
+    }
     if (KindOf(name) == Kind::Heading && headingDepth_ > 0 && --headingDepth_ == 0) {
       heading_ = SqueezeBlanks(captured_);
       done_ = !heading_.empty();
@@ -368,6 +386,7 @@ class HeadingFinder final : public HtmlHandler {
   const std::string& Heading() const { return heading_; }
 
  private:
+  std::vector<bool> skipping_;  // for each open element, whether it is left out
   int skipDepth_ = 0;
   int headingDepth_ = 0;
   std::string captured_;
