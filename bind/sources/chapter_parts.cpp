@@ -107,6 +107,27 @@ std::vector<int> PartStarts(const std::vector<long long>& lengths, int parts) {
   return starts;
 }
 
+std::vector<int> ShareParts(const std::vector<int>& counts, int parts) {
+  std::vector<int> shares(counts.size(), 1);
+  long long total = 0;
+  for (int count : counts) total += count;
+  if (total <= parts) return counts;
+  // One part each first, then the rest one by one to the input whose chapters stand most
+  // in want of one (the most chapters per part so far).
+  for (int left = parts - static_cast<int>(counts.size()); left > 0; --left) {
+    size_t neediest = counts.size();
+    for (size_t k = 0; k < counts.size(); ++k) {
+      if (shares[k] >= counts[k]) continue;
+      if (neediest == counts.size() ||
+          static_cast<long long>(counts[k]) * shares[neediest] > static_cast<long long>(counts[neediest]) * shares[k])
+        neediest = k;
+    }
+    if (neediest == counts.size()) break;
+    ++shares[neediest];
+  }
+  return shares;
+}
+
 std::string PartTitle(std::string_view first, std::string_view last) {
   constexpr int room = TitleLength - 3;  // " - " between them
   std::string left(first), right(last);

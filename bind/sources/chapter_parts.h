@@ -49,6 +49,11 @@ class ChapterMeasure final : public ChapterSink {
 // parts, their lengths as even as consecutive chapters allow.
 std::vector<int> PartStarts(const std::vector<long long>& lengths, int parts);
 
+// How many parts each input gets when its chapters (counts, each at least 1) are more than
+// the book's `parts` in all: shares as even to the chapters as whole parts allow, each at
+// least 1 and at most the input's chapters. Parts never span two inputs.
+std::vector<int> ShareParts(const std::vector<int>& counts, int parts);
+
 // "first - last", cut to 35 characters, each side keeping a fair share when both are long.
 std::string PartTitle(std::string_view first, std::string_view last);
 

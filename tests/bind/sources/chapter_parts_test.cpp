@@ -48,6 +48,14 @@ TEST(ChapterParts, BalancesConsecutiveChapters) {
   }
 }
 
+TEST(ChapterParts, SharesPartsAmongInputs) {
+  EXPECT_EQ(bind::ShareParts({1, 1, 3}, 20), (std::vector<int>{1, 1, 3}));
+  EXPECT_EQ(bind::ShareParts({1, 135, 1}, 20), (std::vector<int>{1, 18, 1}));
+  EXPECT_EQ(bind::ShareParts({30, 10}, 20), (std::vector<int>{15, 5}));
+  EXPECT_EQ(bind::ShareParts({40, 2}, 20), (std::vector<int>{19, 1}));
+  EXPECT_EQ(bind::ShareParts({5, 5, 5}, 2), (std::vector<int>{1, 1, 1}));
+}
+
 TEST(ChapterParts, TitlesPartsAfterTheirFirstAndLastChapter) {
   EXPECT_EQ(bind::PartTitle("I. Loomings", "III. The Spouter"), "I. Loomings - III. The Spouter");
   EXPECT_EQ(bind::PartTitle("CHAPTER I. In Which the Story Begins", "CHAPTER II. The Road"),
