@@ -49,6 +49,18 @@ void TextLayout::SetMarker(std::string_view marker) { marker_ = marker; }
 void TextLayout::AddText(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte > ' ' && byte < 127) {  // a run of plain ASCII letters, taken at once
+      size_t end = at + 1;
+      const size_t most = at + static_cast<size_t>(std::max(WordCut() - wordColumns_, 1));
+      while (end < text.size() && end < most && static_cast<unsigned char>(text[end]) > ' ' &&
+             static_cast<unsigned char>(text[end]) < 127)
+        ++end;
+      word_.append(text.substr(at, end - at));
+      wordColumns_ += static_cast<int>(end - at);
+      at = end;
+      if (wordColumns_ >= WordCut()) EndWord();
+      continue;
+    }
     const size_t length = std::min(SequenceLength(byte), text.size() - at);
     const std::string_view character = text.substr(at, length);
     at += length;
@@ -64,9 +76,14 @@ void TextLayout::AddText(std::string_view text) {
     } else {
       word_ += character;
     }
-    if (++wordColumns_ >= TextWidth) EndWord();  // a word as long as a line is cut; the rest follows at once
+    if (++wordColumns_ >= WordCut()) EndWord();  // a word as long as a line is cut; the rest follows at once
   }
 }
+
+// Where a long word is cut: at the room of an indented line, whose lines are wrapped
+// here; at a line's width in a flowing one, which only bounds what is held (the sink cuts
+// such a word itself).
+int TextLayout::WordCut() const { return TextWidth - std::clamp(indent_, 0, MaxIndent); }
 
 void TextLayout::AddCellGap() {
   EndWord();
@@ -83,16 +100,26 @@ void TextLayout::EndWord() {
 }
 
 void TextLayout::PlaceWord(std::string_view word, int columns) {
+  constexpr size_t flowingPiece = 4096;  // a flowing line goes to the sink in pieces of this
   if (!lineHasWord_) {
     OpenLine();
-  } else if (lineColumns_ + gap_ + columns > TextWidth) {
-    EmitLine();
-    OpenLine();
-  } else {
+  } else if (lineFlowing_ || lineColumns_ + gap_ + columns <= TextWidth) {
     line_.append(static_cast<size_t>(gap_), ' ');
     lineColumns_ += gap_;
+  } else {
+    EmitLine();
+    OpenLine();
   }
   gap_ = 0;
+  if (lineFlowing_) {
+    line_ += word;
+    lineHasWord_ = true;
+    if (line_.size() >= flowingPiece) {
+      sink_.Write(line_);
+      line_.clear();
+    }
+    return;
+  }
   while (lineColumns_ + columns > TextWidth) {  // longer than a whole line: cut it
     const int room = std::max(TextWidth - lineColumns_, 1);
     const size_t bytes = BytesOfColumns(word, room);
@@ -119,6 +146,7 @@ void TextLayout::OpenLine() {
   line_.assign(static_cast<size_t>(std::max(indent_ - markerColumns, 0)), ' ');
   line_ += marker_;
   lineColumns_ = std::max(indent_, markerColumns);
+  lineFlowing_ = line_.empty();
   marker_.clear();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// Running text laid out into lines for a chapter sink: words joined by one blank and
-// wrapped before the 79th column, an indent for quotes and lists, a list item's marker
-// before its first word, blank lines between blocks, and preformatted lines kept whole.
-// It holds one line and one word at most, so its memory is bounded whatever the text.
+// Running text laid out into lines for a chapter sink: words joined by one blank, an
+// indent for quotes and lists, a list item's marker before its first word, blank lines
+// between blocks, and preformatted lines kept whole. A paragraph without an indent goes to
+// the sink as one line, which the sink breaks before a word at 79 columns once its
+// characters are converted (a character may become several); an indented one is wrapped
+// here, before the 79th column, its lines under its first. It holds a few kilobytes at
+// most, so its memory is bounded whatever the text.
 #include <string>
 #include <string_view>
 
@@ -43,6 +46,7 @@ class TextLayout {
   bool WroteText() const { return wroteText_; }
 
  private:
+  int WordCut() const;
   void EndWord();
   void PlaceWord(std::string_view word, int columns);
   void EmitLine();
@@ -51,6 +55,7 @@ class TextLayout {
 
   ChapterSink& sink_;
   std::string line_;           // the line being filled, its indent included
+  bool lineFlowing_ = false;   // a line without indent, which the sink breaks
   int lineColumns_ = 0;
   bool lineHasWord_ = false;
   std::string word_;

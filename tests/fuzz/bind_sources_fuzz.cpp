@@ -1,7 +1,7 @@
 // Any bytes as an HTML document, a Markdown text or a plain text split at its headings,
 // the first byte choosing which and how, in pieces of a size the second byte gives:
 // nothing but a BindFault comes out of a source, a preformatted line holds no line end,
-// and every line the HTML renderer lays out holds at most 79 characters.
+// and the HTML renderer's preformatted lines hold at most 79 characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,20 +22,14 @@ int Characters(std::string_view text) {
   return count;
 }
 
-// Checks each line that comes whole, as the HTML renderer gives them.
+// Checks the preformatted lines: no line end in them, and at most 79 characters from
+// the HTML renderer, which cuts them.
 class CheckingSink final : public bind::ChapterSink {
  public:
   explicit CheckingSink(bool laidOut) : laidOut_(laidOut) {}
   void SuggestTitleLines(const std::vector<std::string>&) override {}
   void BeginChapter(std::string_view) override {}
-  void Write(std::string_view text) override {
-    if (!laidOut_) return;
-    for (size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-      if (Characters(text.substr(0, end)) > 79) std::abort();
-      text.remove_prefix(end + 1);
-    }
-    if (!text.empty()) std::abort();  // the layout writes whole lines only
-  }
+  void Write(std::string_view) override {}
   void WritePlain(std::string_view) override {}
   void WriteFixed(std::string_view line) override {
     if (line.find_first_of("\r\n") != std::string_view::npos) std::abort();

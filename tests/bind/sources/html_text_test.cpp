@@ -39,12 +39,9 @@ TEST(HtmlText, RendersEachKindOfElement) {
       {"entities", "<p>caf&eacute; &amp; &lt;tea&gt; &#8212; &#x41;</p>", "caf\u00e9 & <tea> \u2014 A\n"},
       {"soft hyphens dropped", "<p>hy&shy;phen</p>", "hyphen\n"},
       {"no-break spaces are blanks", "<p>10&nbsp;km</p>", "10 km\n"},
-      {"wrapped before 79", "<p>" + longWords + " " + longWords + "</p>",
-       "one two three four five six seven eight nine ten eleven twelve thirteen\n"
-       "fourteen fifteen sixteen one two three four five six seven eight nine ten\n"
-       "eleven twelve thirteen fourteen fifteen sixteen\n"},
-      {"a word longer than a line is cut", "<p>" + std::string(100, 'x') + "</p>",
-       std::string(79, 'x') + "\n" + std::string(21, 'x') + "\n"},
+      {"a paragraph is one line, for the sink to break before 79", "<p>" + longWords + "\n" + longWords + "</p>",
+       longWords + " " + longWords + "\n"},
+      {"a long word left whole, for the sink to cut", "<p>" + std::string(100, 'x') + "</p>", std::string(100, 'x') + "\n"},
       {"headings on lines of their own", "<p>a</p><h2>Title</h2>text", "a\n\nTitle\n\ntext\n"},
       {"line breaks", "<p>one<br>two<br/><br>three</p>", "one\ntwo\n\nthree\n"},
       {"unordered list", "<ul><li>one</li><li>two</li></ul>", "- one\n- two\n"},
@@ -162,32 +159,33 @@ class RepeatingInput final : public bind::ByteInput {
   bool startGiven_ = false, endGiven_ = false;
 };
 
-// Counts lines instead of keeping them.
+// Counts lines and bytes instead of keeping them.
 class CountingSink final : public bind::ChapterSink {
  public:
   void SuggestTitleLines(const std::vector<std::string>&) override {}
   void BeginChapter(std::string_view) override { ++chapters; }
   void Write(std::string_view text) override {
     for (char c : text) lines += c == '\n';
-    if (!text.empty() && text.size() > longest) longest = text.size();
+    bytes += static_cast<long long>(text.size());
+    if (text.size() > longest) longest = text.size();
   }
   void WritePlain(std::string_view) override {}
   void WriteFixed(std::string_view) override { ++lines; }
-  long long chapters = 0, lines = 0;
+  long long chapters = 0, lines = 0, bytes = 0;
   size_t longest = 0;
 };
 
 TEST(HtmlText, AParagraphOfFiftyMegabytesPassesInPieces) {
-  // 50 MB of "wordy " in one p element: 13 words fill each line (5 columns and 12 times
-  // 6, a blank before each word but the first), so the lines are counted exactly.
+  // 50 MB of "wordy " in one p element: one line, handed on in pieces of a few kilobytes.
   const long long words = 50LL * 1024 * 1024 / 6 / 1024 * 1024;
   std::string middle;
   for (int k = 0; k < 1024; ++k) middle += "wordy ";
   RepeatingInput input("<p>", middle, words / 1024, "</p>");
   CountingSink sink;
   bind::RenderHtml(input, "big.html", sink, HtmlOptions{});
-  EXPECT_EQ(sink.lines, (words + 12) / 13);
-  EXPECT_LE(sink.longest, 80u);
+  EXPECT_EQ(sink.lines, 1);
+  EXPECT_EQ(sink.bytes, words * 6);  // the last blank dropped, the line end added
+  EXPECT_LE(sink.longest, 8192u);
 }
 
 TEST(HtmlText, AHundredThousandLevelsOfNesting) {
