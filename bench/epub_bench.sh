@@ -15,13 +15,19 @@ python3 - "$epub_mb" "$work/book.epub" <<'PYTHON'
 import random, sys, zipfile
 megabytes, path = float(sys.argv[1]), sys.argv[2]
 random.seed(11)
-words = ("the harbour tide came over flats boats lifted one after another first dinghies heavy ferry "
-         "caf&#233; cr&#232;me &#8220;quoted&#8221; words &#8212; dashes&#8230; Z&#252;rich se&#241;or").split()
+# A vocabulary of made-up words, drawn as often as words of real prose are (Zipf), with
+# entities for accents, quotes and dashes: it deflates about as real text does, to a third.
+letters = "eeeeeeeeeeeetttttttttaaaaaaaaooooooooiiiiiiinnnnnnnsssssshhhhhhrrrrrrddddlllluuucccmmmwwffggyyppbbvk"
+vocabulary = ["".join(random.choice(letters) for _ in range(random.randint(1, 10))) for _ in range(6000)]
+vocabulary += ["caf&#233;", "&#8220;quoted&#8221;", "&#8212;", "na&#239;ve", "Z&#252;rich"]
+weights = [1.0 / (rank + 1) for rank in range(len(vocabulary))]
+def words_of(count):
+    return random.choices(vocabulary, weights, k=count)
 chapters = 60
 def chapter(number, size):
     paragraphs, length = [], 0
     while length < size:
-        text = " ".join(random.choice(words) for _ in range(random.randint(30, 150)))
+        text = " ".join(words_of(random.randint(30, 150)))
         paragraphs.append("<p>" + text + "</p>\n")
         length += len(text)
     return ('<?xml version="1.0" encoding="utf-8"?>\n<html xmlns="http://www.w3.org/1999/xhtml"><head>'
@@ -36,7 +42,7 @@ with zipfile.ZipFile(path, "w") as book:
     book.writestr("book.opf", '<?xml version="1.0"?><package xmlns="http://www.idpf.org/2007/opf" version="3.0">'
                   '<metadata xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Bench Book</dc:title></metadata>'
                   "<manifest>%s</manifest><spine>%s</spine></package>" % (items, spine), zipfile.ZIP_DEFLATED)
-    # Text deflates to about a third: each chapter's share of the wanted size, three times over.
+    # Each chapter's share of the wanted size, three times over.
     for k in range(chapters):
         book.writestr("c%d.xhtml" % k, chapter(k + 1, int(megabytes * 3 * 1024 * 1024 / chapters)), zipfile.ZIP_DEFLATED)
 PYTHON

@@ -59,6 +59,14 @@ bool MayGiveManyChapters(InputFile& input, const SourceChoices& choices) {
   return false;
 }
 
+std::vector<MeasuredChapter> MeasureSource(InputFile& input, const SourceChoices& choices) {
+  if (KindOf(input) == SourceKind::Epub && !input.IsStandardInput() && input.Compression().empty())
+    return MeasureEpub(input.Path(), input.Shown());
+  ChapterMeasure measure(input.Shown());
+  ReadSource(input, measure, choices);
+  return measure.Chapters();
+}
+
 void ReadSource(InputFile& input, ChapterSink& sink, const SourceChoices& choices) {
   switch (KindOf(input)) {
     case SourceKind::Epub:

@@ -80,8 +80,10 @@ void ChapterMeasure::WriteFixed(std::string_view line) {
   Take("\n");
 }
 
-int ChapterMeasure::Count() const {
-  return static_cast<int>(std::count_if(chapters_.begin(), chapters_.end(), [](const MeasuredChapter& c) { return c.holdsText; }));
+int ChapterMeasure::Count() const { return CountWithText(chapters_); }
+
+int CountWithText(const std::vector<MeasuredChapter>& chapters) {
+  return static_cast<int>(std::count_if(chapters.begin(), chapters.end(), [](const MeasuredChapter& c) { return c.holdsText; }));
 }
 
 std::vector<int> PartStarts(const std::vector<long long>& lengths, int parts) {
@@ -181,17 +183,21 @@ void PartJoiner::BeginChapter(std::string_view title) {
   }
 }
 
+// Keeps what the text ends with: whether a line is open, whether it holds text, whether
+// the last line ended was blank. Only the text's last two lines are looked at.
 void PartJoiner::Track(std::string_view text) {
-  for (char c : text) {
-    if (c == '\n') {
-      lastLineBlank_ = !lineHasText_;
-      lineHasText_ = false;
-      atLineStart_ = true;
-    } else {
-      atLineStart_ = false;
-      if (c != ' ' && c != '\t' && c != '\r') lineHasText_ = true;
-    }
+  if (text.empty()) return;
+  const size_t lastEnd = text.rfind('\n');
+  if (lastEnd != std::string_view::npos) {
+    const size_t before = lastEnd == 0 ? std::string_view::npos : text.rfind('\n', lastEnd - 1);
+    const size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const bool opened = before == std::string_view::npos && lineHasText_;
+    lastLineBlank_ = !opened && IsBlank(text.substr(start, lastEnd - start));
+    lineHasText_ = false;
   }
+  const std::string_view tail = lastEnd == std::string_view::npos ? text : text.substr(lastEnd + 1);
+  atLineStart_ = tail.empty() && lastEnd != std::string_view::npos ? true : tail.empty() ? atLineStart_ : false;
+  if (!IsBlank(tail)) lineHasText_ = true;
 }
 
 void PartJoiner::Write(std::string_view text) {

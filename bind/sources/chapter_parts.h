@@ -45,6 +45,9 @@ class ChapterMeasure final : public ChapterSink {
   std::string firstLine_;
 };
 
+// How many of the chapters hold text.
+int CountWithText(const std::vector<MeasuredChapter>& chapters);
+
 // The first chapter (a number among those that hold text) of each of at most `parts`
 // parts, their lengths as even as consecutive chapters allow.
 std::vector<int> PartStarts(const std::vector<long long>& lengths, int parts);

@@ -29,7 +29,7 @@ std::vector<std::string> MenuTitles(const std::vector<ChapterTitleSource>& chapt
     const ChapterTitleSource& chapter = chapters[k];
     std::string title = SqueezeBlanks(chapter.title);
     if (k < given.size()) {
-      title = SqueezeBlanks(convert(given[k]));
+      title = SqueezeBlanks(convert(SqueezeBlanks(given[k])));
     } else if (chapter.fromFirstLine && !chapter.file.empty() && firstLines[title] > 1) {
       title = SqueezeBlanks(convert(FileNameTitle(chapter.file)));
     }

@@ -1,5 +1,6 @@
 #include "bind/sources/epub_book.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@ namespace bind {
 namespace {
 
 constexpr size_t XmlDocumentLimit = 16 * 1024 * 1024;  // a package, NCX or navigation document
+constexpr int ChapterTitleCut = 35;
 
 bool IsContentDocument(const SpineDocument& document) {
   if (document.mediaType == "application/xhtml+xml" || document.mediaType == "text/html") return true;
@@ -48,19 +50,33 @@ void RefuseEncrypted(EpubContainer& container) {
     throw BindFault{container.Shown() + ": encrypted (DRM): cannot be read"};
 }
 
-}  // namespace
+// The book opened and checked, its package and table of contents read.
+struct OpenBook {
+  OpenBook(const std::string& path, const std::string& shown);
+  EpubContainer container;
+  EpubPackage package;
+  std::map<std::string, std::string> titles;
+};
 
-void ReadEpub(const std::string& path, const std::string& shown, ChapterSink& sink) {
-  EpubContainer container(path, shown);
+OpenBook::OpenBook(const std::string& path, const std::string& shown) : container(path, shown) {
   const std::string containerFile = "META-INF/container.xml";
   if (!container.Has(containerFile)) throw BindFault{shown + ": not an EPUB (no META-INF/container.xml)"};
   RefuseEncrypted(container);
   const std::string packagePath = PackagePath(container.ReadWhole(containerFile, XmlDocumentLimit), shown);
   if (!container.Has(packagePath)) throw BindFault{shown + ": its package document " + packagePath + " is missing"};
-  const EpubPackage package = ReadPackage(container.ReadWhole(packagePath, XmlDocumentLimit), packagePath, shown);
+  package = ReadPackage(container.ReadWhole(packagePath, XmlDocumentLimit), packagePath, shown);
   for (const SpineDocument& document : package.spine)
     if (!container.Has(document.path)) throw BindFault{shown + ": the spine names " + document.path + ", which the book lacks"};
-  const std::map<std::string, std::string> titles = ChapterTitles(container, package);
+  titles = ChapterTitles(container, package);
+}
+
+}  // namespace
+
+void ReadEpub(const std::string& path, const std::string& shown, ChapterSink& sink) {
+  OpenBook book(path, shown);
+  EpubContainer& container = book.container;
+  const EpubPackage& package = book.package;
+  const std::map<std::string, std::string>& titles = book.titles;
   if (!package.title.empty() || !package.authors.empty()) sink.SuggestTitleLines(TitleBoxText(package.title, package.authors));
   for (const SpineDocument& document : package.spine) {
     if (!IsContentDocument(document)) continue;
@@ -74,6 +90,23 @@ void ReadEpub(const std::string& path, const std::string& shown, ChapterSink& si
     sink.BeginChapter(title);
     RenderHtml(*container.Open(document.path), documentShown, sink, HtmlOptions{});
   }
+}
+
+std::vector<MeasuredChapter> MeasureEpub(const std::string& path, const std::string& shown) {
+  OpenBook book(path, shown);
+  std::vector<MeasuredChapter> chapters;
+  for (const SpineDocument& document : book.package.spine) {
+    if (!IsContentDocument(document)) continue;
+    const std::string heading = FirstHeading(*book.container.Open(document.path), shown + ": " + document.path);
+    const auto found = book.titles.find(document.path);
+    MeasuredChapter chapter;
+    chapter.title = CutToCharacters(found != book.titles.end() ? found->second : heading, ChapterTitleCut);
+    chapter.bytes = std::max(book.container.Size(document.path), 1LL);
+    chapter.holdsText = true;
+    chapter.headingWritten = found == book.titles.end() ? !heading.empty() : SqueezeBlanks(found->second) == heading;
+    chapters.push_back(chapter);
+  }
+  return chapters;
 }
 
 }  // namespace bind

@@ -45,8 +45,11 @@ class EpubContainer::MemberInput final : public ByteInput {
   MemberInput(const MemberInput&) = delete;
   MemberInput& operator=(const MemberInput&) = delete;
 
+  // The first pieces are small, so that a reader that stops early (at a document's first
+  // heading) inflates little; they grow to PieceSize.
   std::string_view Next() override {
-    const zip_int64_t count = zip_fread(file_, buffer_.data(), buffer_.size());
+    const zip_int64_t count = zip_fread(file_, buffer_.data(), pieceSize_);
+    pieceSize_ = std::min(pieceSize_ * 2, buffer_.size());
     if (count < 0)
       throw BindFault{container_.shown_ + ": " + name_ + ": " + zip_error_strerror(zip_file_get_error(file_))};
     container_.Spend(count, name_);
@@ -58,6 +61,7 @@ class EpubContainer::MemberInput final : public ByteInput {
   zip_file_t* file_;
   std::string name_;
   std::vector<char> buffer_;
+  size_t pieceSize_ = 4096;
 };
 
 EpubContainer::EpubContainer(const std::string& path, const std::string& shown)
@@ -97,6 +101,16 @@ std::unique_ptr<ByteInput> EpubContainer::Open(const std::string& name) {
   zip_file_t* file = zip_fopen_index(archive_->zip, static_cast<zip_uint64_t>(index), 0);
   if (file == nullptr) throw BindFault{shown_ + ": " + name + ": " + zip_strerror(archive_->zip)};
   return std::make_unique<MemberInput>(*this, file, name);
+}
+
+long long EpubContainer::Size(const std::string& name) const {
+  const long long index = Locate(name);
+  zip_stat_t status;
+  zip_stat_init(&status);
+  if (index < 0 || zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &status) != 0 ||
+      (status.valid & ZIP_STAT_SIZE) == 0)
+    return 0;
+  return static_cast<long long>(std::min<zip_uint64_t>(status.size, InflationCeiling));
 }
 
 std::string EpubContainer::ReadWhole(const std::string& name, size_t limit) {

@@ -23,6 +23,8 @@ class EpubContainer {
   std::string ReadWhole(const std::string& name, size_t limit);
   // The file in pieces.
   std::unique_ptr<ByteInput> Open(const std::string& name);
+  // The file's size inflated, as the container says; 0 when it says none.
+  long long Size(const std::string& name) const;
   const std::string& Shown() const { return shown_; }
 
  private:

@@ -269,7 +269,14 @@ void TextChapters::Write(std::string_view line) {
 void TextChapters::Finish() {
   lines_.Finish();
   if (licence_ == Licence::Looking) ReleaseHeader();
-  if (held_ != HeldState::Nothing) ConfirmHeading(held_ == HeldState::Subtitle);
+  if (held_ == HeldState::Subtitle && !pattern_->NeedsBlankLines()) {
+    // No blank line after the line below a named heading: text, not a subtitle.
+    const std::string subtitle = subtitle_;
+    ConfirmHeading(false);
+    Body(subtitle);
+  } else if (held_ != HeldState::Nothing) {
+    ConfirmHeading(held_ == HeldState::Subtitle);
+  }
   if (pending_) ReleasePending();
   if (!chapterOpen_ && frontHasTitle_) OpenFront();
   if (pattern_ == nullptr || pattern_->NeedsBlankLines()) return;

@@ -169,6 +169,25 @@ TEST(EpubBook, ReadsEachShapeOfBook) {
   }
 }
 
+TEST(EpubBook, MeasuresItsChaptersWithoutRenderingThem) {
+  testing_support::TemporaryFolder folder;
+  const std::string path = folder.path() + "/book.epub";
+  MakeZip(path, {{"META-INF/container.xml", ContainerXml("p.opf")},
+                 {"p.opf", Package("2.0", "", {{"a", "a.xhtml", xhtmlType, ""}, {"b", "b.xhtml", xhtmlType, ""},
+                                               {"n", "t.ncx", "application/x-dtbncx+xml", ""}},
+                                   {"a", "b"}, "n")},
+                 {"t.ncx", Ncx(NavPoint("One", "a.xhtml"))},
+                 {"a.xhtml", Xhtml("<h1>One</h1><p>" + std::string(5000, 'a') + "</p>")},
+                 {"b.xhtml", Xhtml("<p>No heading</p><h2>Late</h2>")}});
+  const std::vector<bind::MeasuredChapter> chapters = bind::MeasureEpub(path, "book.epub");
+  ASSERT_EQ(chapters.size(), 2u);
+  EXPECT_EQ(chapters[0].title, "One");
+  EXPECT_TRUE(chapters[0].headingWritten);
+  EXPECT_GT(chapters[0].bytes, 5000);
+  EXPECT_EQ(chapters[1].title, "Late");
+  EXPECT_TRUE(chapters[1].holdsText);
+}
+
 struct RefusedCase {
   const char* name;
   ZipFiles files;

@@ -100,6 +100,8 @@ TEST(TextChapters, SplitsAtHeadings) {
       {"--split-at names the headings, blank lines or not",
        "Intro text\nmore intro\n== One ==\nfirst\n== Two ==\nSub\n\nsecond\n", SplitAt("== [A-Za-z]+ =="),
        {{"", "Intro text\nmore intro\n"}, {"== One ==", "== One ==\nfirst\n"}, {"== Two ==. Sub", "== Two ==\nSub\n\nsecond\n"}}},
+      {"--split-at: the line below the last heading, with no blank line after it, is text",
+       "== A ==\nx\n", SplitAt("== [A-Z] =="), {{"== A ==", "== A ==\nx\n"}}},
       {"--split-at matches whole lines only", "x== One ==\nfirst\n== One ==\n\nsecond\n", SplitAt("== [A-Za-z]+ =="),
        {{"", "x== One ==\nfirst\n"}, {"== One ==", "== One ==\n\nsecond\n"}}},
   };
