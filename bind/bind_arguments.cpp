@@ -6,7 +6,7 @@ namespace bind {
 
 namespace {
 
-enum class Option { Help, Version, Title, Output, NoSound, Centre, From, Force };
+enum class Option { Help, Version, Title, Output, NoSound, Centre, From, Force, NoWait };
 
 struct OptionName {
   std::string_view longName;  // without its "--"
@@ -20,6 +20,7 @@ constexpr OptionName optionNames[] = {
     {"title", 't', true, Option::Title},      {"output", 'o', true, Option::Output},
     {"no-sound", '\0', false, Option::NoSound}, {"center", '\0', false, Option::Centre},
     {"from", '\0', true, Option::From},       {"force", '\0', false, Option::Force},
+    {"no-wait", '\0', false, Option::NoWait},
 };
 
 void Fail(BindArguments& parsed, const std::string& message) {
@@ -41,6 +42,9 @@ void TakeOption(BindArguments& parsed, Option option, const std::string& shown, 
       break;
     case Option::Force:
       parsed.force = true;
+      break;
+    case Option::NoWait:
+      parsed.noWait = true;
       break;
     case Option::Title:
       if (static_cast<int>(parsed.titleLines.size()) == MaxTitleLines)

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "bind/character_decoding.h"
+#include "bind/conversion/character_decoding.h"
+#include "bind/writing/book_config_text.h"
 
 namespace bind {
 
-constexpr int MaxTitleLines = 5;
-constexpr int MaxChapterFiles = 20;
+constexpr int MaxChapterFiles = MaxChapters;
 
 struct BindArguments {
   std::vector<std::string> titleLines;  // -t, as given (UTF-8)
   bool noSound = false;
   bool centre = false;
   bool force = false;
+  bool noWait = false;                  // fail at once when another run writes the folder
   Encoding from = Encoding::Utf8;
   std::string bookFolder;               // -o
   std::vector<std::string> files;       // the chapters, in order

@@ -1,9 +1,10 @@
 #pragma once
-// Making the book folder: every file read and converted and every check made in memory
-// first, so that a fault leaves the folder as it was; then the chapter files and
-// book.cfg written, each under a passing name and renamed into place, book.cfg last.
-// Replacing a book (forced), the chapter files the old book.cfg names that the new book
-// does not write are removed after that: plain files of the folder itself, nothing else.
+// Making the book folder, one folio-bind at a time in it: each input read by its source
+// and streamed, chapter by chapter, into passing files of the folder, then book.cfg
+// committed in one step (see bind/writing/book_commit.h). A fault leaves the folder as it
+// was. Replacing a book (forced), the chapter files the old book.cfg names that the new
+// book does not list are removed after the commit: plain files of the folder itself,
+// never one of the inputs.
 #include <ostream>
 
 #include "bind/bind_arguments.h"

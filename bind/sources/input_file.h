@@ -21,8 +21,13 @@ class InputFile {
   // The file as messages name it ("standard input" for "-").
   const std::string& Shown() const;
   bool IsStandardInput() const;
-  // The first bytes of the text, after decompression: up to 64 KiB, fewer only when the
-  // text is shorter. Read() gives them again from the start.
+  // The compression the text was read through ("gzip", "bzip2", "xz", "zstd"); empty for none.
+  const std::string& Compression();
+  // The file's identity (device and inode), to know it again in the book folder.
+  unsigned long long Device() const;
+  unsigned long long Inode() const;
+  // The first bytes of the text, after decompression: 64 KiB or a little more, fewer only
+  // when the text is shorter. Read() then gives them again from the start.
   std::string_view FirstBytes();
   // The next bytes of the text, after decompression; empty at its end. A read that fails
   // (or compressed data cut short) is a fault naming the file.

@@ -28,6 +28,7 @@ struct Outcome {
   bool noSound = false;
   bool centre = false;
   bool force = false;
+  bool noWait = false;
   Encoding from = Encoding::Utf8;
   std::string bookFolder = {};
   Strings files = {};
@@ -43,8 +44,8 @@ TEST(BindArguments, ReadsWhatTheCommandLineAsksFor) {
   const ArgumentsCase cases[] = {
       {"the least", {"-o", "book", "a.txt"}, {.bookFolder = "book", .files = {"a.txt"}}},
       {"every option",
-       {"-t", "One", "--no-sound", "--center", "--from", "latin1", "--force", "-o", "out", "a", "b"},
-       {{"One"}, true, true, true, Encoding::Latin1, "out", {"a", "b"}}},
+       {"-t", "One", "--no-sound", "--center", "--from", "latin1", "--force", "--no-wait", "-o", "out", "a", "b"},
+       {{"One"}, true, true, true, true, Encoding::Latin1, "out", {"a", "b"}}},
       {"values attached",
        {"-tOne", "--title=Two", "--from=CP437", "--output=out", "a"},
        {.titleLines = {"One", "Two"}, .from = Encoding::CodePage437, .bookFolder = "out", .files = {"a"}}},
@@ -64,9 +65,9 @@ TEST(BindArguments, ReadsWhatTheCommandLineAsksFor) {
       {"utf8 named another way", {"--from", "UTF8", "-o", "o", "a"}, {.bookFolder = "o", .files = {"a"}}},
       {"iso-8859-1", {"--from", "ISO-8859-1", "-o", "o", "a"},
        {.from = Encoding::Latin1, .bookFolder = "o", .files = {"a"}}},
-      {"long options cut short", {"--cent", "--no", "--fo", "--fr", "latin1", "--ti=One", "--out", "o", "a"},
-       {{"One"}, true, true, true, Encoding::Latin1, "o", {"a"}}},
-      {"the shortest starts", {"--c", "--n", "--t", "T", "--o=o", "a"},
+      {"long options cut short", {"--cent", "--no-s", "--fo", "--fr", "latin1", "--ti=One", "--out", "o", "a"},
+       {{"One"}, true, true, true, false, Encoding::Latin1, "o", {"a"}}},
+      {"the shortest starts", {"--c", "--no-s", "--t", "T", "--o=o", "a"},
        {.titleLines = {"T"}, .noSound = true, .centre = true, .bookFolder = "o", .files = {"a"}}},
       {"short options run together, the last taking the rest", {"-tot", "-ot", "a"},
        {.titleLines = {"ot"}, .bookFolder = "t", .files = {"a"}}},
@@ -84,6 +85,7 @@ TEST(BindArguments, ReadsWhatTheCommandLineAsksFor) {
     EXPECT_EQ(parsed.noSound, test.expected.noSound);
     EXPECT_EQ(parsed.centre, test.expected.centre);
     EXPECT_EQ(parsed.force, test.expected.force);
+    EXPECT_EQ(parsed.noWait, test.expected.noWait);
     EXPECT_EQ(parsed.from, test.expected.from);
     EXPECT_EQ(parsed.bookFolder, test.expected.bookFolder);
     EXPECT_EQ(parsed.files, test.expected.files);
@@ -119,6 +121,8 @@ TEST(BindArguments, RefusesWhatCannotMakeABook) {
       {"a cut-short option with a value it takes none", {"--cent=1", "-o", "o", "a"},
        "option '--center' takes no value"},
       {"a start of two options", {"--f", "-o", "o", "a"}, "option '--f' is ambiguous (--from, --force)"},
+      {"a start of two options that both say no", {"--no", "-o", "o", "a"},
+       "option '--no' is ambiguous (--no-sound, --no-wait)"},
       {"a longer name than any", {"--forced", "-o", "o", "a"}, "unknown option '--forced'"},
       {"an unknown long option with a value", {"--bogus=1", "-o", "o", "a"}, "unknown option '--bogus=1'"},
       {"no name before '='", {"--=1", "-o", "o", "a"}, "unknown option '--=1'"},

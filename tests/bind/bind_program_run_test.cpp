@@ -45,7 +45,7 @@ TEST(BindProgramRun, AFailedWriteIsToldAndItsNumberIsTheStatus) {
       {"-o one quote.txt", "/dev/full", 28, "", "one/01quote.txt"},
       {"-o two plain.txt >/dev/full", "/dev/full", 0, "", "two/01plain.txt"},
       {"-o three quote.txt >/dev/full", "errors", 0,
-       "folio-bind: quote.txt: 2 characters not in code page 437, written as the nearest plain ones\n",
+       "folio-bind: quote.txt: 2 characters not in code page 437, written in Latin letters\n",
        "three/01quote.txt"},
   };
   for (const StreamCase& test : cases) {

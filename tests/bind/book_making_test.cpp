@@ -111,27 +111,27 @@ TEST_F(BookMaking, TheReaderReadsTheBookItMade) {
   Text("harbour.txt", "\n  The Harbour at First Light\n\nThe harbour wakes\tbefore the town.\n" + Words +
                           "\n\u201CQuoted\u201D caf\u00E9 \u2013 the end\u2026\n");
   Text("Ledger Notes.md", "Ledger\r\nline two\r\n");
-  Text("empty.txt", "");
+  Text("blank.txt", "\n \n");
   const BindRun run = Bind({"-t", "Notes from a Harbour", "-t", "", "-t", "by the Ferryman", "--no-sound",
-                            "--center", "-o", ".", "texts/harbour.txt", "texts/Ledger Notes.md", "texts/empty.txt"});
+                            "--center", "-o", ".", "texts/harbour.txt", "texts/Ledger Notes.md", "texts/blank.txt"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.errors, "folio-bind: texts/harbour.txt: 4 characters not in code page 437, written as the "
-                        "nearest plain ones\n");
+  EXPECT_EQ(run.errors, "folio-bind: texts/harbour.txt: 4 characters not in code page 437, written in Latin "
+                        "letters\n");
 
   const ReadBook book = ReadBack();
   EXPECT_EQ(book.titleLines, (Strings{"Notes from a Harbour", Strings::value_type(20, ' '), "  by the Ferryman   ",
                                       Strings::value_type(20, ' '), Strings::value_type(20, ' ')}));
   EXPECT_FALSE(book.soundOn);
   EXPECT_TRUE(book.centreTitles);
-  EXPECT_EQ(book.chapterTitles, (Strings{"The Harbour at First Light", "Ledger", "empty.txt"}));
-  EXPECT_EQ(book.fileNames, (Strings{"01harbou.txt", "02ledger.txt", "03empty.txt"}));
+  EXPECT_EQ(book.chapterTitles, (Strings{"The Harbour at First Light", "Ledger", "blank.txt"}));
+  EXPECT_EQ(book.fileNames, (Strings{"01harbou.txt", "02ledger.txt", "03blank.txt"}));
   ASSERT_EQ(book.chapters.size(), 3u);
   EXPECT_EQ(book.chapters[0],
             (Strings{"", "  The Harbour at First Light", "", "The harbour wakes       before the town.",
                      Words.substr(0, 78), Words.substr(78), "\"Quoted\" caf\x82 - the end..."}));
   EXPECT_EQ(book.chapters[1], (Strings{"Ledger", "line two"}));
-  EXPECT_EQ(book.chapters[2], Strings{});
+  EXPECT_EQ(book.chapters[2], (Strings{"", " "}));
   EXPECT_EQ(FileBytes("02ledger.txt"), "Ledger\r\nline two\r\n");
 
   EXPECT_EQ(testing_support::RunProgram({{0, "\r"}}), KeysRanOut);
@@ -178,22 +178,21 @@ TEST_F(BookMaking, TwentyChaptersWithNamesOfTheirOwn) {
 }
 
 TEST_F(BookMaking, ReportsTheCharactersWrittenAsStandIns) {
-  Text("odd.txt", "\u201CFine\u201D \u0416 \xFF\n");
+  Text("odd.txt", "\u201CFine\u201D \u20AC \U0001F600 \xFF\n");
   Text("plain.txt", "plain\n");
-  Text("one.txt", "\u2026\n");
-  Text("each.txt", "\u2026 \u0416\n");
+  Text("one.txt", "\u20AC\n");
+  Text("each.txt", "\u2026 \U0001F600\n");
   const BindRun run = Bind({"-t", "\u2018Title\u2019 \u00E9", "-o", ".", "texts/odd.txt", "texts/plain.txt",
                             "texts/one.txt", "texts/each.txt"});
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.errors,
-            "folio-bind: title lines: 2 characters not in code page 437, written as the nearest plain ones\n"
-            "folio-bind: texts/odd.txt: 3 characters not in code page 437: 2 written as the nearest plain ones, "
-            "1 as '?'\n"
+            "folio-bind: title lines: 2 characters not in code page 437, written in Latin letters\n"
+            "folio-bind: texts/odd.txt: 4 characters not in code page 437: 1 written as the nearest plain one, "
+            "2 in Latin letters, 1 as '?'\n"
             "folio-bind: texts/odd.txt: 1 byte not valid UTF-8, written as '?' (--from latin1 or --from cp437 reads "
             "other text)\n"
             "folio-bind: texts/one.txt: 1 character not in code page 437, written as the nearest plain one\n"
-            "folio-bind: texts/each.txt: 2 characters not in code page 437: 1 written as the nearest plain one, "
-            "1 as '?'\n");
+            "folio-bind: texts/each.txt: 2 characters not in code page 437: 1 written in Latin letters, 1 as '?'\n");
   EXPECT_EQ(ReadBack().titleLines.front(), "'Title' \x82");
 }
 
@@ -359,7 +358,7 @@ TEST_F(BookMaking, ForcedNothingButTheOldChapterFilesGoes) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator("book"))
     left.push_back(entry.path().lexically_relative("book"));
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (Strings{"01a.txt", "afterend.txt", "book.cfg", "folder", "link.txt", "sub",
+  EXPECT_EQ(left, (Strings{"01a1.txt", "afterend.txt", "book.cfg", "folder", "link.txt", "sub",
                            "sub/inner.txt", "unnamed.txt", "verylongname.txt"}));
   EXPECT_TRUE(fs::exists("outside.txt"));
 }

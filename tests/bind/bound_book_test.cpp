@@ -34,7 +34,7 @@ TEST(BoundBook, TheReaderShowsTheTextAsConverted) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << e2e::FileBytes(run.folder() + "/bind-errors");
   EXPECT_EQ(e2e::FileBytes(run.folder() + "/bind-errors"),
-            "folio-bind: " + texts + ": 4 characters not in code page 437, written as the nearest plain ones\n");
+            "folio-bind: " + texts + ": 4 characters not in code page 437, written in Latin letters\n");
 
   run.Start(book);
   ASSERT_TRUE(run.session.WaitForText("Use arrow keys to select chapter,")) << run.Dump();

@@ -1,4 +1,4 @@
-#include "bind/chapter_names.h"
+#include "bind/writing/chapter_names.h"
 
 namespace bind {
 
@@ -7,10 +7,15 @@ namespace {
 constexpr size_t KeptLetters = 6;
 constexpr std::string_view NoLetters = "chap";  // for a name without letters or digits
 
-// The file's name without its folders and without its last extension.
+constexpr std::string_view CompressionExtensions[] = {".gz", ".bz2", ".xz", ".zst"};
+
+// The file's name without its folders and without its last extension (and a compressed
+// file's name without the compression's one too: "notes.txt.gz" is "notes").
 std::string_view Stem(std::string_view path) {
   const size_t slash = path.rfind('/');
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  for (std::string_view extension : CompressionExtensions)
+    if (path.size() > extension.size() && path.ends_with(extension)) path.remove_suffix(extension.size());
   const size_t dot = path.rfind('.');
   if (dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
   return path;
@@ -18,7 +23,7 @@ std::string_view Stem(std::string_view path) {
 
 }  // namespace
 
-std::string ChapterFileName(std::string_view path, int number) {
+std::string ChapterFileName(std::string_view path, int number, int variant) {
   std::string name = {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
   std::string letters;
   for (char c : Stem(path)) {
@@ -26,8 +31,12 @@ std::string ChapterFileName(std::string_view path, int number) {
     if (c >= 'A' && c <= 'Z') letters += static_cast<char>(c - 'A' + 'a');
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) letters += c;
   }
-  name += letters.empty() ? NoLetters : letters;
-  return name + ".txt";
+  if (letters.empty()) letters = NoLetters;
+  if (variant > 0) {
+    const std::string digits = std::to_string(variant);
+    letters = letters.substr(0, KeptLetters - digits.size()) + digits;
+  }
+  return name + letters + ".txt";
 }
 
 }  // namespace bind

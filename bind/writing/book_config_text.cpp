@@ -1,6 +1,4 @@
-#include "bind/book_config_text.h"
-
-#include "bind/bind_arguments.h"
+#include "bind/writing/book_config_text.h"
 
 namespace bind {
 
@@ -32,7 +30,7 @@ std::string BookConfigText(const BookDescription& book) {
   for (int k = 0; k < MaxTitleLines; ++k) AppendLine(text, LineAt(book.titleLines, k));
   AppendLine(text, book.noSound ? "no sound" : "");
   AppendLine(text, book.centre ? "center" : "");
-  for (int k = 0; k < MaxChapterFiles; ++k) AppendLine(text, LineAt(book.chapterTitles, k));
+  for (int k = 0; k < MaxChapters; ++k) AppendLine(text, LineAt(book.chapterTitles, k));
   for (const std::string& name : book.fileNames) AppendLine(text, name);
   return text;
 }
@@ -41,7 +39,7 @@ std::vector<std::string> ChapterFileNamesIn(std::string_view text) {
   text = text.substr(0, text.find('\x1A'));
   for (int k = 0; k < MaxTitleLines + 2; ++k) NextLine(text);
   int chapters = 0;
-  for (int k = 0; k < MaxChapterFiles; ++k)
+  for (int k = 0; k < MaxChapters; ++k)
     if (!NextLine(text).empty()) ++chapters;
   std::vector<std::string> names;
   for (int k = 0; k < chapters && !text.empty(); ++k) names.emplace_back(NextLine(text));

@@ -8,6 +8,10 @@
 
 namespace bind {
 
+constexpr int MaxTitleLines = 5;
+constexpr int MaxChapters = 20;
+constexpr size_t TitleLineLength = 34;  // what the title box takes
+
 struct BookDescription {
   std::vector<std::string> titleLines;     // up to five, code page 437
   bool noSound = false;

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# folio-bind's time and peak memory, side by side with a pipeline of standard tools doing
+# the same conversion (iconv to code page 437, fold at 79, CR LF line ends), on inputs
+# made here in a temporary folder and removed at the end:
+#   a UTF-8 text of TEXT_MB megabytes (words, accented letters, curly quotes, dashes);
+#   MEMORY_MB megabytes of text, of one line, and of line ends alone, for peak memory.
+# Usage: bind_bench.sh FOLIO-BIND [TEXT_MB [MEMORY_MB]]
+set -euo pipefail
+bind=$1
+text_mb=${2:-100}
+memory_mb=${3:-1024}
+work=$(mktemp -d "${TMPDIR:-/tmp}/folio-bind-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Makes a file of the given megabytes by repeating a block of about 1 MiB.
+make_input() {
+  python3 - "$1" "$2" "$3" <<'PYTHON'
+import random, sys
+kind, megabytes, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+random.seed(7)
+if kind == "text":
+    words = ("the harbour tide came over flats boats lifted one after another first dinghies "
+             "heavy ferry café crème naïve “quoted” words — dashes… Zürich señor").split()
+    lines, size = [], 0
+    while size < 1 << 20:
+        paragraph = " ".join(random.choice(words) for _ in range(random.randint(20, 160)))
+        lines.append(paragraph + "\n\n")
+        size += len(paragraph.encode()) + 2
+    block = "".join(lines).encode()
+elif kind == "line":
+    block = ("word " * (1 << 18)).encode()[: 1 << 20]
+else:
+    block = b"\n" * (1 << 20)
+with open(path, "wb") as out:
+    for _ in range(megabytes):
+        out.write(block)
+PYTHON
+}
+
+# Runs a command under GNU time; prints its seconds and peak memory.
+measure() {
+  local label=$1
+  shift
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/errors" || {
+    echo "$label failed:" >&2
+    cat "$work/errors" >&2
+    return 1
+  }
+  read -r seconds kilobytes <"$work/time"
+  awk -v label="$label" -v s="$seconds" -v k="$kilobytes" 'BEGIN { printf "  %-36s %7.2f s %9.1f MB\n", label, s, k / 1024 }'
+}
+
+pipeline() {
+  iconv -f UTF-8 -t CP437//TRANSLIT "$1" | fold -s -w 79 | sed 's/$/\r/' >"$work/pipeline.txt"
+}
+export -f pipeline
+
+echo "folio-bind against iconv | fold | sed (seconds, peak memory of the largest process)"
+make_input text "$text_mb" "$work/text.txt"
+echo "${text_mb} MB of UTF-8 text:"
+measure "folio-bind" "$bind" --force -o "$work/book" "$work/text.txt"
+measure "iconv | fold -s -w 79 | sed" bash -c 'pipeline "$0"' "$work/text.txt"
+rm -f "$work/text.txt" "$work/pipeline.txt"
+rm -rf "$work/book"
+
+echo "peak memory of folio-bind, ${memory_mb} MB inputs:"
+for kind in text line ends; do
+  make_input "$kind" "$memory_mb" "$work/$kind.txt"
+  measure "folio-bind, $kind" "$bind" --force -o "$work/book" "$work/$kind.txt"
+  rm -rf "$work/$kind.txt" "$work/book"
+done

@@ -1,0 +1,43 @@
+#pragma once
+// Long lines broken into lines the reading page shows whole, with a column to spare: a
+// line of all 80 columns would leave the row after it empty and push the page's top out.
+#include <string>
+#include <string_view>
+
+namespace bind {
+
+constexpr size_t LineWidth = 79;
+
+// Where whole lines go, code page 437, without their line ends.
+class LineOutput {
+ public:
+  virtual void TakeLine(std::string_view line) = 0;
+
+ protected:
+  ~LineOutput() = default;
+};
+
+// Takes a line character by character and gives it out in pieces of at most 79. A piece
+// ends just before a word, its blanks kept at its end, so that the pieces put together
+// give the line again; a word longer than that is cut at 79. A fixed line is cut at 79
+// and the rest of it dropped.
+class LineBreaker {
+ public:
+  explicit LineBreaker(LineOutput& output) : output_(output) { piece_.reserve(LineWidth + 1); }
+  void Put(char byte) {
+    piece_.push_back(byte);
+    if (piece_.size() > LineWidth) PastTheWidth();
+  }
+  // Gives out what is left of the line, possibly nothing: an empty line.
+  void EndLine();
+  // Makes the line begun (nothing of it taken yet) a fixed one, until its end.
+  void KeepFixed() { fixed_ = true; }
+
+ private:
+  void PastTheWidth();
+  LineOutput& output_;
+  std::string piece_;  // the piece being made: at most 79 characters between calls
+  bool fixed_ = false;
+};
+
+}  // namespace bind

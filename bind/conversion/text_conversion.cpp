@@ -1,0 +1,192 @@
+#include "bind/conversion/text_conversion.h"
+
+namespace bind {
+
+namespace {
+
+constexpr unsigned char Tab = 9, LineFeed = 10, CarriageReturn = 13, EndOfFileMark = 26, Delete = 127;
+constexpr char32_t ByteOrderMark = U'\uFEFF';
+constexpr size_t LongestCharacter = 4;
+// Runs of characters for the transliteration are cut at this length, so that a text of
+// another script without blanks or punctuation is taken a phrase at a time.
+constexpr size_t LongestRun = 64;
+
+bool IsBlank(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte <= ' ' || byte == 255;
+}
+
+// Collects the lines of a title.
+class JoinedLines final : public LineOutput {
+ public:
+  void TakeLine(std::string_view line) override { text += line; }
+  std::string text;
+};
+
+}  // namespace
+
+void TextConversion::Take(std::string_view bytes, Encoding encoding) {
+  if (encoding != carryEncoding_) FlushCarry();
+  carryEncoding_ = encoding;
+  if (!carry_.empty()) {
+    // The character begun at the end of the last piece, with what this piece adds to it.
+    std::string joined = carry_;
+    joined.append(bytes.substr(0, LongestCharacter));
+    const size_t carried = carry_.size();
+    carry_.clear();
+    const size_t end = Decode(joined, carried, encoding);
+    if (!carry_.empty()) return;  // still cut short: the whole piece went into it
+    bytes.remove_prefix(end - carried);
+  }
+  Decode(bytes, bytes.size(), encoding);
+}
+
+size_t TextConversion::Decode(std::string_view bytes, size_t stop, Encoding encoding) {
+  size_t at = 0;
+  const bool byteWise = encoding != Encoding::Utf16LittleEndian && encoding != Encoding::Utf16BigEndian;
+  while (at < stop && !byteWise) {
+    const DecodedCharacter c = DecodeCharacter(bytes, at, encoding);
+    if (c.result == Decoding::Incomplete) {
+      carry_.assign(bytes.substr(at));
+      return bytes.size();
+    }
+    at += c.length;
+    TakeCharacter(c, encoding);
+  }
+  while (at < stop) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+    if (byte >= ' ' && byte < Delete) {  // the common case first
+      afterCarriageReturn_ = false;
+      lineOpen_ = started_ = true;
+      Put(static_cast<char>(byte));
+      ++at;
+      continue;
+    }
+    if (byte == LineFeed || byte == CarriageReturn) {  // the same in every encoding read
+      const bool skip = byte == LineFeed && afterCarriageReturn_;
+      afterCarriageReturn_ = byte == CarriageReturn;
+      if (!skip) EndLine();
+      ++at;
+      continue;
+    }
+    const DecodedCharacter c = DecodeCharacter(bytes, at, encoding);
+    if (c.result == Decoding::Incomplete) {
+      carry_.assign(bytes.substr(at));
+      return bytes.size();
+    }
+    at += c.length;
+    TakeCharacter(c, encoding);
+  }
+  return at;
+}
+
+void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding) {
+  const bool first = !started_;
+  started_ = true;
+  const bool skipLineFeed = afterCarriageReturn_;
+  afterCarriageReturn_ = false;
+  if (c.result != Decoding::Valid) {
+    ++counts_.invalid;
+    lineOpen_ = true;
+    Put('?');
+    return;
+  }
+  if (c.code == CarriageReturn || c.code == LineFeed) {
+    if (c.code == LineFeed && skipLineFeed) return;
+    afterCarriageReturn_ = c.code == CarriageReturn;
+    EndLine();
+    return;
+  }
+  if (c.code == EndOfFileMark) return;  // the reader would end the file there
+  if (c.code == ByteOrderMark && first && encoding != Encoding::Latin1 && encoding != Encoding::CodePage437)
+    return;  // it says only which UTF it is
+  lineOpen_ = true;
+  if (c.code == Tab) {
+    if (!run_.empty()) TransliterateRun();  // its column counts
+    for (size_t k = TabWidth - column_ % TabWidth; k > 0; --k) Put(' ');
+    return;
+  }
+  if (encoding == Encoding::CodePage437 || c.code < 128) {
+    Put(static_cast<char>(c.code));
+    return;
+  }
+  std::string_view bytes;
+  if (characters_.Direct(c.code, bytes, counts_)) {
+    for (char byte : bytes) Put(byte);
+    return;
+  }
+  run_ += c.code;
+  if (run_.size() == LongestRun) TransliterateRun();
+}
+
+void TextConversion::TransliterateRun() {
+  const std::u32string run = std::move(run_);
+  run_.clear();
+  for (char byte : characters_.Transliterated(run, counts_)) Put(byte);
+}
+
+void TextConversion::TitleByte(char byte) {
+  if (title_.empty() && IsBlank(byte)) return;
+  if (title_.size() < ChapterTitleLength) title_ += byte;
+}
+
+void TextConversion::EndLine() {
+  if (!run_.empty()) TransliterateRun();
+  started_ = true;
+  if (!titleFound_ && !title_.empty()) {
+    while (!title_.empty() && IsBlank(title_.back())) title_.pop_back();
+    titleFound_ = !title_.empty();
+  }
+  breaker_.EndLine();
+  holdsText_ = true;
+  lineOpen_ = false;
+  column_ = 0;
+}
+
+void TextConversion::FlushCarry() {
+  const bool utf16 = carryEncoding_ == Encoding::Utf16LittleEndian || carryEncoding_ == Encoding::Utf16BigEndian;
+  const size_t characters = utf16 ? (carry_.size() + 1) / 2 : carry_.size();  // each UTF-8 byte, each UTF-16 unit
+  for (size_t k = characters; k > 0; --k) TakeCharacter({U'?', 1, Decoding::Invalid}, carryEncoding_);
+  carry_.clear();
+}
+
+void TextConversion::WriteFixed(std::string_view line) {
+  FlushCarry();
+  if (lineOpen_) EndLine();
+  afterCarriageReturn_ = false;
+  breaker_.KeepFixed();
+  Take(line, Encoding::Utf8);
+  FlushCarry();
+  EndLine();
+}
+
+void TextConversion::Finish() {
+  FlushCarry();
+  if (lineOpen_) EndLine();
+  if (!titleFound_) title_.clear();
+}
+
+std::string ConvertLine(std::string_view utf8, ConversionCounts& counts) {
+  JoinedLines joined;
+  {
+    TextConversion conversion(Encoding::Utf8, joined);
+    conversion.Write(utf8);
+    conversion.Finish();
+    const ConversionCounts& found = conversion.Counts();
+    counts.nearest += found.nearest;
+    counts.transliterated += found.transliterated;
+    counts.unknown += found.unknown;
+    counts.invalid += found.invalid;
+  }
+  return joined.text;
+}
+
+std::string ChapterTitle(std::string_view line) {
+  size_t first = 0;
+  while (first < line.size() && IsBlank(line[first])) ++first;
+  std::string_view title = line.substr(first, ChapterTitleLength);
+  while (!title.empty() && IsBlank(title.back())) title.remove_suffix(1);
+  return std::string(title);
+}
+
+}  // namespace bind

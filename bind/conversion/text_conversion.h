@@ -1,0 +1,77 @@
+#pragma once
+// Ordinary text turned, as it streams in, into the lines the reader shows: code page 437
+// characters, every kind of line end (LF, CR LF, CR) taken as one, tabs expanded to
+// 8-column stops, no end-of-file mark, and no line longer than 79 columns. Memory stays
+// the same whatever the length of the text or of its lines.
+#include <string>
+#include <string_view>
+
+#include "bind/conversion/character_decoding.h"
+#include "bind/conversion/code_page_characters.h"
+#include "bind/conversion/conversion_counts.h"
+#include "bind/conversion/line_wrapping.h"
+
+namespace bind {
+
+constexpr size_t TabWidth = 8;
+constexpr size_t ChapterTitleLength = 35;  // what the reader keeps of a chapter title
+
+class TextConversion {
+ public:
+  TextConversion(Encoding from, LineOutput& output) : from_(from), breaker_(output) {}
+  // Text in the encoding given at the start; pieces may end anywhere, even inside a
+  // character or a CR LF.
+  void Write(std::string_view bytes) { Take(bytes, from_); }
+  // Text in UTF-8, whatever the encoding given at the start.
+  void WriteUtf8(std::string_view bytes) { Take(bytes, Encoding::Utf8); }
+  // One line of UTF-8 kept as it stands: cut at 79, never broken. A line still open ends first.
+  void WriteFixed(std::string_view line);
+  // Ends the text: a line still open is given out; a character cut short is written as '?'.
+  // A line end at the very end of the text starts no further line.
+  void Finish();
+
+  // The first non-blank line, trimmed, cut to 35; empty when no line has text.
+  const std::string& Title() const { return title_; }
+  // Whether any line was given out.
+  bool HoldsText() const { return holdsText_; }
+  const ConversionCounts& Counts() const { return counts_; }
+
+ private:
+  void Take(std::string_view bytes, Encoding encoding);
+  // Reads bytes up to stop as characters; returns where reading ended.
+  size_t Decode(std::string_view bytes, size_t stop, Encoding encoding);
+  void TakeCharacter(const DecodedCharacter& c, Encoding encoding);
+  void FlushCarry();
+  void Put(char byte) {
+    if (!run_.empty()) TransliterateRun();
+    ++column_;
+    if (!titleFound_) TitleByte(byte);
+    breaker_.Put(byte);
+  }
+  void TitleByte(char byte);
+  void TransliterateRun();
+  void EndLine();
+
+  Encoding from_;
+  LineBreaker breaker_;
+  CodePageCharacters characters_;
+  std::u32string run_;         // characters for the transliteration, taken together
+  ConversionCounts counts_;
+  std::string carry_;          // the start of a character the last piece ended in
+  Encoding carryEncoding_ = Encoding::Utf8;
+  bool started_ = false;       // some byte was read (a byte order mark counts only first)
+  bool lineOpen_ = false;      // characters were read since the last line end
+  bool afterCarriageReturn_ = false;
+  bool holdsText_ = false;
+  size_t column_ = 0;          // of the line as read, before it is broken
+  std::string title_;
+  bool titleFound_ = false;
+};
+
+// One line of UTF-8 text (a title) in code page 437, its tabs expanded.
+std::string ConvertLine(std::string_view utf8, ConversionCounts& counts);
+
+// A line without the blanks at its ends, cut to 35 characters: a chapter title.
+std::string ChapterTitle(std::string_view line);
+
+}  // namespace bind

@@ -1,0 +1,185 @@
+#include "bind/writing/book_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "bind/bind_fault.h"
+#include "bind/writing/break_cleanup.h"
+#include "bind/writing/chapter_names.h"
+
+namespace bind {
+
+namespace {
+
+std::string Counted(long long count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// The ways characters code page 437 lacks were written, told as "N characters not in code
+// page 437, written as ..." for one way, or "...: A written as ..., B in Latin letters, C as
+// '?'" for several.
+void ReportCounts(std::ostream& errors, const std::string& what, const ConversionCounts& counts) {
+  const struct {
+    long long count;
+    std::string way;  // after "written"
+  } ways[] = {
+      {counts.nearest, counts.nearest == 1 ? "as the nearest plain one" : "as the nearest plain ones"},
+      {counts.transliterated, "in Latin letters"},
+      {counts.unknown, "as '?'"},
+  };
+  const long long lacking = counts.nearest + counts.transliterated + counts.unknown;
+  std::string told;
+  int used = 0;
+  for (const auto& way : ways) {
+    if (way.count == 0) continue;
+    told += (used == 0 ? "" : ", ") + std::to_string(way.count) + (used == 0 ? " written " : " ") + way.way;
+    if (way.count == lacking) told = "written " + way.way;
+    ++used;
+  }
+  if (lacking > 0)
+    errors << "folio-bind: " << what << ": " << Counted(lacking, "character") << " not in code page 437"
+           << (used == 1 ? ", " : ": ") << told << "\n";
+  if (counts.invalid > 0)
+    errors << "folio-bind: " << what << ": " << Counted(counts.invalid, "byte")
+           << " not valid UTF-8, written as '?' (--from latin1 or --from cp437 reads other text)\n";
+}
+
+}  // namespace
+
+std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts) {
+  std::vector<std::string> lines;
+  for (const std::string& line : given) {
+    const std::string number = std::to_string(lines.size() + 1);
+    for (char c : line)
+      if (static_cast<unsigned char>(c) < ' ' || c == 127)
+        throw BindFault{"title line " + number + " holds a control character (a tab or a line end?)"};
+    std::string converted = ConvertLine(line, counts);
+    if (converted.size() > TitleLineLength)
+      throw BindFault{"title line " + number + " has " + std::to_string(converted.size()) +
+                      " characters; the title box takes at most " + std::to_string(TitleLineLength)};
+    lines.push_back(std::move(converted));
+  }
+  return lines;
+}
+
+BookWriter::BookWriter(int folder, std::string shown, BookLayout layout, const OldBook& old, const KeptFiles& kept)
+    : folder_(folder), shown_(std::move(shown)), layout_(std::move(layout)), old_(old), kept_(kept) {}
+
+void BookWriter::BeginInput(const std::string& path, const std::string& shown, Encoding plain) {
+  inputPath_ = path;
+  from_ = plain;
+  inputChapters_ = 0;
+  inputs_.push_back({shown, {}});
+}
+
+void BookWriter::EndInput() {
+  EndChapter();
+  if (inputChapters_ == 0) throw BindFault{inputs_.back().shown + ": empty: there is no text in it"};
+}
+
+void BookWriter::SuggestTitleLines(const std::vector<std::string>& lines) {
+  if (layout_.titleLinesGiven || !layout_.titleLines.empty()) return;
+  for (const std::string& line : lines) {
+    if (static_cast<int>(layout_.titleLines.size()) == MaxTitleLines) break;
+    std::string converted = ChapterTitle(ConvertLine(line, inputs_.back().counts));
+    converted.resize(std::min(converted.size(), TitleLineLength));
+    layout_.titleLines.push_back(std::move(converted));
+  }
+}
+
+std::string BookWriter::FreeName(int number) const {
+  for (int variant = 0; variant < NameVariants; ++variant) {
+    std::string name = ChapterFileName(inputPath_, number, variant);
+    const auto same = [&name](const Chapter& chapter) { return chapter.name == name; };
+    struct stat status {};
+    const bool isFolder = fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+    if (isFolder || std::ranges::count(old_.listed, name) > 0 || std::ranges::any_of(chapters_, same) ||
+        IsKept(folder_, name, kept_))
+      continue;
+    return name;
+  }
+  throw BindFault{"no free name for chapter " + std::to_string(number) + " in " + shown_};
+}
+
+void BookWriter::BeginChapter(std::string_view title) {
+  EndChapter();
+  const int number = static_cast<int>(chapters_.size()) + 1;
+  if (number > MaxChapters)
+    throw BindFault{inputs_.back().shown + ": more than " + std::to_string(MaxChapters) +
+                    " chapters; a book holds at most 20"};
+  const std::string name = FreeName(number);
+  file_ = std::make_unique<PassingFile>(folder_, shown_ + "/" + name);
+  conversion_.emplace(from_, *file_);
+  givenTitle_ = std::string(title);
+  chapters_.push_back({"", name, file_->Name()});
+}
+
+void BookWriter::Write(std::string_view text) {
+  if (!conversion_) BeginChapter("");
+  conversion_->WriteUtf8(text);
+}
+
+void BookWriter::WritePlain(std::string_view bytes) {
+  if (!conversion_) BeginChapter("");
+  conversion_->Write(bytes);
+}
+
+void BookWriter::WriteFixed(std::string_view line) {
+  if (!conversion_) BeginChapter("");
+  conversion_->WriteFixed(line);
+}
+
+void BookWriter::EndChapter() {
+  if (!conversion_) return;
+  conversion_->Finish();
+  file_->Close();
+  const ConversionCounts& counts = conversion_->Counts();
+  ConversionCounts& total = inputs_.back().counts;
+  total.nearest += counts.nearest;
+  total.transliterated += counts.transliterated;
+  total.unknown += counts.unknown;
+  total.invalid += counts.invalid;
+  Chapter& chapter = chapters_.back();
+  if (!conversion_->HoldsText()) {  // nothing in it: left out
+    unlinkat(folder_, chapter.passingName.c_str(), 0);
+    KeepOnBreak(chapter.passingName);
+    chapters_.pop_back();
+  } else {
+    ++inputChapters_;
+    chapter.title = givenTitle_.empty() ? conversion_->Title() : ChapterTitle(ConvertLine(givenTitle_, total));
+    if (chapter.title.empty() && inputPath_ != "-") {
+      // No text to take a title from: the file's name instead.
+      ConversionCounts ignored;
+      const size_t slash = inputPath_.rfind('/');
+      chapter.title = ChapterTitle(ConvertLine(inputPath_.substr(slash == std::string::npos ? 0 : slash + 1), ignored));
+    }
+    if (chapter.title.empty()) chapter.title = "Chapter " + std::to_string(chapters_.size());
+  }
+  conversion_.reset();
+  file_.reset();
+}
+
+int BookWriter::Commit(std::ostream& errors) {
+  EndChapter();
+  BookDescription book;
+  book.titleLines = layout_.titleLines;
+  book.noSound = layout_.noSound;
+  book.centre = layout_.centre;
+  std::vector<CommittedChapter> committed;
+  for (const Chapter& chapter : chapters_) {
+    book.chapterTitles.push_back(chapter.title);
+    book.fileNames.push_back(chapter.name);
+    committed.push_back({chapter.passingName, chapter.name});
+  }
+  const bool removed = CommitBook(folder_, shown_, committed, BookConfigText(book), old_, kept_, errors);
+  errno = 0;
+  ReportCounts(errors, "title lines", layout_.titleCounts);
+  for (const InputCounts& input : inputs_) ReportCounts(errors, input.shown, input.counts);
+  return removed ? 0 : 1;
+}
+
+}  // namespace bind

@@ -1,0 +1,81 @@
+#include "bind/writing/passing_file.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "bind/bind_fault.h"
+#include "bind/writing/break_cleanup.h"
+
+namespace bind {
+
+namespace {
+
+constexpr size_t BufferSize = 1 << 16;
+constexpr int Attempts = 100;
+constexpr char NameLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+// ".folio-bind-" and eight random letters and digits, then ".tmp".
+std::string PassingName() {
+  unsigned char random[8];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+    for (unsigned char& byte : random) byte = static_cast<unsigned char>(std::rand());
+  std::string name = PassingPrefix;
+  for (unsigned char byte : random) name += NameLetters[byte % (sizeof NameLetters - 1)];
+  return name + ".tmp";
+}
+
+}  // namespace
+
+PassingFile::PassingFile(int folder, std::string shown) : shown_(std::move(shown)) {
+  buffer_.reserve(BufferSize);
+  for (int attempt = 0; attempt < Attempts && descriptor_ < 0; ++attempt) {
+    name_ = PassingName();
+    descriptor_ = openat(folder, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor_ < 0 && errno != EEXIST) break;
+  }
+  if (descriptor_ < 0) throw BindFault{"cannot write " + shown_ + ": " + std::strerror(errno)};
+  RemoveOnBreak(name_);
+}
+
+PassingFile::~PassingFile() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+void PassingFile::Write(std::string_view bytes) {
+  if (!bytes.empty()) empty_ = false;
+  if (buffer_.size() + bytes.size() > BufferSize) Flush();
+  buffer_.append(bytes);
+}
+
+void PassingFile::TakeLine(std::string_view line) {
+  empty_ = false;
+  if (buffer_.size() + line.size() + 2 > BufferSize) Flush();
+  buffer_.append(line);
+  buffer_.push_back('\r');
+  buffer_.push_back('\n');
+}
+
+void PassingFile::Flush() {
+  std::string_view rest = buffer_;
+  while (!rest.empty()) {
+    const ssize_t written = write(descriptor_, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) throw BindFault{"cannot write " + shown_ + ": " + std::strerror(written < 0 ? errno : EIO)};
+    rest.remove_prefix(static_cast<size_t>(written));
+  }
+  buffer_.clear();
+}
+
+void PassingFile::Close() {
+  Flush();
+  const int descriptor = descriptor_;
+  descriptor_ = -1;
+  if (close(descriptor) != 0) throw BindFault{"cannot write " + shown_ + ": " + std::strerror(errno)};
+}
+
+}  // namespace bind

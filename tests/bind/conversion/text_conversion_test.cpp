@@ -1,0 +1,188 @@
+// Text turned into chapter lines as it streams in: line ends of every kind, UTF-8, Latin-1
+// and code page 437 input, characters code page 437 lacks (stand-ins, transliteration,
+// '?'), bytes that are no UTF-8, tabs, the end-of-file mark, preformatted lines, the
+// chapter's title; and the same lines whatever the sizes of the pieces the text comes in.
+#include "bind/conversion/text_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using bind::Encoding;
+using Lines = std::vector<std::string>;
+
+struct Counts {
+  long long nearest = 0, transliterated = 0, unknown = 0, invalid = 0;
+};
+
+class CollectedLines final : public bind::LineOutput {
+ public:
+  void TakeLine(std::string_view line) override { lines.emplace_back(line); }
+  Lines lines;
+};
+
+struct Converted {
+  Lines lines;
+  std::string title;
+  bind::ConversionCounts counts;
+};
+
+// bytes converted in pieces of at most piece bytes (all at once when 0).
+Converted Convert(std::string_view bytes, Encoding from, size_t piece = 0) {
+  CollectedLines collected;
+  bind::TextConversion conversion(from, collected);
+  if (piece == 0) piece = bytes.size() + 1;
+  for (size_t at = 0; at < bytes.size(); at += piece) conversion.Write(bytes.substr(at, piece));
+  conversion.Finish();
+  return {collected.lines, conversion.Title(), conversion.Counts()};
+}
+
+struct ConversionCase {
+  const char* name;
+  std::string bytes;
+  Encoding from;
+  Lines lines;
+  Counts counts = {};
+};
+
+// Shows the bytes of a line in failures, those above 127 as numbers.
+std::string Shown(const Lines& lines) {
+  std::string shown;
+  for (const std::string& line : lines) {
+    shown += '"';
+    for (unsigned char c : line)
+      shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\" + std::to_string(c);
+    shown += "\" ";
+  }
+  return shown;
+}
+
+TEST(TextConversion, LinesCharactersAndCounts) {
+  const std::string sixty(60, 'x');
+  const ConversionCase cases[] = {
+      // line ends
+      {"LF", "one\ntwo\n", Encoding::Utf8, {"one", "two"}},
+      {"CR LF", "one\r\ntwo\r\n", Encoding::Utf8, {"one", "two"}},
+      {"CR alone, no end on the last line", "one\rtwo", Encoding::Utf8, {"one", "two"}},
+      {"empty lines of each kind", "a\n\r\n\rb\n\n", Encoding::Utf8, {"a", "", "", "b", ""}},
+      {"LF then CR is two line ends", "a\n\rb", Encoding::Utf8, {"a", "", "b"}},
+      {"Latin-1 with CR LF", "one\r\ntwo\r\n", Encoding::Latin1, {"one", "two"}},
+      {"code page 437 with LF", "one\ntwo\n", Encoding::CodePage437, {"one", "two"}},
+      {"an empty file", "", Encoding::Utf8, {}},
+      {"a byte order mark alone", "\xEF\xBB\xBF", Encoding::Utf8, {}},
+      // characters
+      {"UTF-8 letters code page 437 has", "caf\u00E9 na\u00EFve Z\u00FCrich \u00BD\u00B0 \u03B1\u00DF\u2591",
+       Encoding::Utf8, {"caf\x82 na\x8Bve Z\x81rich \xAB\xF8 \xE0\xE1\xB0"}},
+      {"Latin-1 letters", "caf\xE9 Z\xFCrich \xA3\xBD", Encoding::Latin1, {"caf\x82 Z\x81rich \x9C\xAB"}},
+      {"Latin-1 as Windows writes it: curly quotes, dashes, the ellipsis", "\x93hi\x94 \x91x\x92 \x96\x97 \x85",
+       Encoding::Latin1, {"\"hi\" 'x' -- ..."}, {.transliterated = 7}},
+      {"Latin-1's unused byte", "a\x81z", Encoding::Latin1, {"a?z"}, {.unknown = 1}},
+      {"code page 437 kept byte for byte", "\x82\xB0\xDB\x01\x7F\xFF\x0C", Encoding::CodePage437,
+       {"\x82\xB0\xDB\x01\x7F\xFF\x0C"}},
+      {"Latin letters and punctuation transliterated",
+       "\u201Cq\u201D \u2018x\u2019 \u2013\u2014 \u2026 \u00C0\u00D5\u0141\u0160 \u0153 \uFB01 \u00A9",
+       Encoding::Utf8, {"\"q\" 'x' -- ... AOLS oe fi (C)"}, {.transliterated = 14}},
+      {"other scripts transliterated", "\u041F\u0440\u0438\u0432\u0435\u0442 \u039B\u03CC\u03B3\u03BF\u03C2 "
+       "\u65E5\u672C \u3072\u3089\u304C\u306A", Encoding::Utf8, {"Privet Logos ri ben hiragana"},
+       {.transliterated = 17}},
+      {"a run taken together: syllables of kana, words of hanzi",
+       "\u304D\u3087\u3046 \u6211\u4EEC\u662F", Encoding::Utf8, {"kyou wo men shi"}, {.transliterated = 6}},
+      {"the table's stand-ins: accents, signs, box lines", "e\u0301 \u20AC \u2122 \u21D2 \u2022 \u2501\u250F\u256F",
+       Encoding::Utf8, {"e EUR TM => \xF9 \xC4\xDA\xD9"}, {.nearest = 8}},
+      {"no plain equivalent", "\U0001F600 \u0C85", Encoding::Utf8, {"? a"}, {.transliterated = 1, .unknown = 1}},
+      {"each way in one line", "\u201C\u20AC\U0001F600\u201D", Encoding::Utf8, {"\"EUR?\""},
+       {.nearest = 1, .transliterated = 2, .unknown = 1}},
+      {"no-break space as a blank", "a\u00A0b", Encoding::Utf8, {"a b"}},
+      {"byte order mark dropped", "\xEF\xBB\xBFtitle\n", Encoding::Utf8, {"title"}},
+      {"control codes kept", "a\x0C" "b\x1B", Encoding::Utf8, {"a\x0C" "b\x1B"}},
+      // bytes that are no UTF-8
+      {"stray bytes", "a\xFF" "b\x80", Encoding::Utf8, {"a?b?"}, {.invalid = 2}},
+      {"a character cut short", "(\xC3)(\xE2\x82", Encoding::Utf8, {"(?)(??"}, {.invalid = 3}},
+      {"overlong and surrogate forms", "\xC0\xAF|\xED\xA0\x80|\xF4\x90\x80\x80", Encoding::Utf8,
+       {"??|???|????"}, {.invalid = 9}},
+      // UTF-16, in either order
+      {"UTF-16 little-endian, its mark dropped", std::string("\xFF\xFEH\0i\0\r\0\n\0\xE9\0\x3D\xD8\x00\xDE", 16),
+       Encoding::Utf16LittleEndian, {"Hi", "\x82?"}, {.unknown = 1}},
+      {"UTF-16 big-endian without a mark", std::string("\0O\0k\0\n\x04\x1F", 8), Encoding::Utf16BigEndian,
+       {"Ok", "P"}, {.transliterated = 1}},
+      {"UTF-16 halves of a pair alone", std::string("\x00\xDC" "a\0\x00\xD8", 6), Encoding::Utf16LittleEndian,
+       {"?a?"}, {.invalid = 2}},
+      // the end-of-file mark is never written
+      {"Ctrl-Z dropped, the text after it kept", "a\x1A" "b\r\n\x1A", Encoding::Utf8, {"ab"}},
+      {"Ctrl-Z dropped from code page 437", "\x1A" "a\x1A\r\n", Encoding::CodePage437, {"a"}},
+      {"a file of Ctrl-Z alone", "\x1A", Encoding::CodePage437, {}},
+      // tabs
+      {"tabs to 8-column stops", "\tx\n1234567\ty\n12345678\tz\nab\t\tc", Encoding::Utf8,
+       {"        x", "1234567 y", "12345678        z", "ab              c"}},
+      {"tab stops counted in written characters", "\u2026\tx\n\u00E9\tx", Encoding::Utf8,
+       {"...     x", "\x82       x"}, {.transliterated = 1}},
+      // long lines
+      {"a long line wrapped at a blank", sixty + " " + sixty + "\n", Encoding::Utf8, {sixty + " ", sixty}},
+      {"a tab that takes a line past 79", sixty + "\t\t\tword", Encoding::Utf8,
+       {sixty + std::string(19, ' '), " word"}},
+      {"a line of exactly 80 is broken", std::string(75, 'x') + " abcd", Encoding::Utf8,
+       {std::string(75, 'x') + " ", "abcd"}},
+  };
+  for (const ConversionCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    for (size_t piece : {0u, 1u, 2u, 3u, 5u}) {
+      SCOPED_TRACE(piece);
+      const Converted chapter = Convert(test.bytes, test.from, piece);
+      EXPECT_EQ(chapter.lines, test.lines) << Shown(chapter.lines);
+      EXPECT_EQ(chapter.counts.nearest, test.counts.nearest);
+      EXPECT_EQ(chapter.counts.transliterated, test.counts.transliterated);
+      EXPECT_EQ(chapter.counts.unknown, test.counts.unknown);
+      EXPECT_EQ(chapter.counts.invalid, test.counts.invalid);
+    }
+  }
+}
+
+// A preformatted line is cut at 79, never broken; the text before it ends its line first.
+TEST(TextConversion, FixedLinesAreCutNotBroken) {
+  CollectedLines collected;
+  bind::TextConversion conversion(Encoding::Utf8, collected);
+  conversion.Write("open");
+  conversion.WriteFixed("  code " + std::string(90, 'c'));
+  conversion.WriteFixed("\tx \u2026");
+  conversion.Write("after\n");
+  conversion.Finish();
+  EXPECT_EQ(collected.lines, (Lines{"open", "  code " + std::string(72, 'c'), "        x ...", "after"}));
+}
+
+TEST(TextConversion, NoLineIsLongerThanThePageOrHoldsALineEndOrTheEndMark) {
+  std::string bytes;
+  for (int k = 0; k < 300; ++k) bytes += std::string(static_cast<size_t>(k % 97), 'a' + k % 26) + (k % 3 ? " " : "\t");
+  bytes += "\r\x1A\n\r\r\n\x1A";
+  for (Encoding from : {Encoding::Utf8, Encoding::Latin1, Encoding::CodePage437}) {
+    for (const std::string& line : Convert(bytes, from).lines) {
+      EXPECT_LE(line.size(), 79u);
+      EXPECT_EQ(line.find_first_of("\r\n\x1A\t"), std::string::npos);
+    }
+  }
+}
+
+TEST(TextConversion, TheTitleIsTheFirstNonBlankLineTrimmedAndCutTo35) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string title;
+  } cases[] = {
+      {"the first line", "Chapter One\nText\n", "Chapter One"},
+      {"after blank lines, trimmed", "\n   \n\t\r\n  \tThe Harbour  \t\nText", "The Harbour"},
+      {"a line of a page break only is blank", "\x0C\nTitle", "Title"},
+      {"cut to 35, the blank at the cut dropped", "The Ferryman and the Weather of it Long",
+       "The Ferryman and the Weather of it"},
+      {"converted", "\u201CCaf\u00E9\u201D", "\"Caf\x82\""},
+      {"from a line that is wrapped", std::string(100, 'w'), std::string(35, 'w')},
+      {"no text at all", "\n \n\t\n", ""},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(Convert(test.bytes, Encoding::Utf8).title, test.title);
+  }
+}
+
+}  // namespace

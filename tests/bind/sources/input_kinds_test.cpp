@@ -1,0 +1,179 @@
+// What folio-bind takes as input and what it refuses, told by the first bytes: compressed
+// text of four kinds read through, empty input and input that is not text refused with
+// one line and nothing written; and an input is never removed, even from the book folder.
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bind/bind_program.h"
+#include "tests/support/book_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::BookFolder;
+using Strings = std::vector<std::string>;
+
+struct BindRun {
+  int status;
+  std::string errors;
+};
+
+BindRun Bind(const Strings& arguments) {
+  std::ostringstream output, errors;
+  const int status = bind::RunBind(arguments, output, errors);
+  return {status, errors.str()};
+}
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::map<std::string, std::string> FolderContents() {
+  std::map<std::string, std::string> contents;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator("."))
+    contents[entry.path().string()] = entry.is_directory() ? "(folder)" : FileBytes(entry.path());
+  return contents;
+}
+
+enum class Compression { Gzip, Bzip2, Xz, Zstd };
+
+// bytes compressed as the command-line tool of that kind would write them.
+std::string Compressed(const std::string& bytes, Compression compression) {
+  archive* writing = archive_write_new();
+  switch (compression) {
+    case Compression::Gzip:
+      archive_write_add_filter_gzip(writing);
+      break;
+    case Compression::Bzip2:
+      archive_write_add_filter_bzip2(writing);
+      break;
+    case Compression::Xz:
+      archive_write_add_filter_xz(writing);
+      break;
+    case Compression::Zstd:
+      archive_write_add_filter_zstd(writing);
+      break;
+  }
+  archive_write_set_format_raw(writing);
+  archive_write_set_bytes_in_last_block(writing, 1);
+  std::vector<char> buffer(bytes.size() + 65536);
+  size_t used = 0;
+  archive_write_open_memory(writing, buffer.data(), buffer.size(), &used);
+  archive_entry* entry = archive_entry_new();
+  archive_entry_set_filetype(entry, AE_IFREG);
+  archive_write_header(writing, entry);
+  archive_entry_free(entry);
+  archive_write_data(writing, bytes.data(), bytes.size());
+  archive_write_close(writing);
+  archive_write_free(writing);
+  return std::string(buffer.data(), used);
+}
+
+class InputKinds : public ::testing::Test {
+ protected:
+  BookFolder folder;
+};
+
+// Letters that compress badly, so that the compressed file spans many reads.
+std::string Scrambled(size_t size) {
+  std::string text;
+  unsigned state = 1;
+  while (text.size() < size) {
+    state = state * 1103515245u + 12345u;
+    text += static_cast<char>((state >> 16) % 5 == 0 ? ' ' : 'a' + (state >> 8) % 26);
+  }
+  return text;
+}
+
+TEST_F(InputKinds, CompressedTextIsReadThrough) {
+  const std::string scrambled = Scrambled(400000);
+  const std::string text = "Compressed Text\n" + scrambled + "\n";
+  std::string expected;
+  {
+    std::ofstream("plain.txt", std::ios::binary) << text;
+    ASSERT_EQ(Bind({"-o", "plain", "plain.txt"}).status, 0);
+    expected = FileBytes("plain/01plain.txt");
+  }
+  for (Compression compression : {Compression::Gzip, Compression::Bzip2, Compression::Xz, Compression::Zstd}) {
+    SCOPED_TRACE(static_cast<int>(compression));
+    fs::remove_all("book");
+    const std::string compressed = Compressed(text, compression);
+    ASSERT_GT(compressed.size(), 200000u);
+    folder.Write("story.txt.gz", compressed);
+    const BindRun run = Bind({"-o", "book", "story.txt.gz"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "the same chapter as from the text itself";
+  }
+}
+
+// UTF-16 holds NUL bytes, and is text all the same.
+TEST_F(InputKinds, Utf16IsText) {
+  folder.Write("marked", std::string("\xFF\xFEU\0n\0i\0\n\0", 10));
+  folder.Write("unmarked", std::string("\0B\0E\0\n", 6));
+  const BindRun run = Bind({"--from", "latin1", "-o", "book", "marked", "unmarked"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(FileBytes("book/01marked.txt"), "Uni\r\n");
+  EXPECT_EQ(FileBytes("book/02unmark.txt"), "BE\r\n");
+}
+
+// Refused with one line naming the file and what it seems to be; nothing written.
+TEST_F(InputKinds, EmptyAndNonTextInputIsRefused) {
+  const std::string elf = std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(20, '\0');
+  const std::string cutShort = Compressed("Text\n" + std::string(100000, 't'), Compression::Gzip);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"nothing", "", "in: empty: there is no text in it"},
+      {"an end-of-file mark alone", "\x1A", "in: empty: there is no text in it"},
+      {"a byte order mark alone", "\xEF\xBB\xBF", "in: empty: there is no text in it"},
+      {"compressed nothing", Compressed("", Compression::Gzip), "in: empty: there is no text in it"},
+      {"NUL bytes", std::string("text\0more", 9), "in: not text: it seems to be binary data (it holds NUL bytes)"},
+      {"an ELF executable", elf, "in: not text: it seems to be an ELF executable"},
+      {"a compressed executable", Compressed(elf, Compression::Xz),
+       "in: not text: it seems to be an ELF executable (xz-compressed)"},
+      {"a PNG image", "\x89PNG\r\n\x1A\n", "in: not text: it seems to be a PNG image"},
+      {"a PDF document", "%PDF-1.7\n", "in: not text: it seems to be a PDF document"},
+      {"a zip archive", "PK\x03\x04", "in: not text: it seems to be a zip archive"},
+      {"compressed data cut short", cutShort.substr(0, cutShort.size() / 2),
+       "in: the gzip data cannot be read: truncated gzip input"},
+  };
+  folder.Write("good", "Good\n");
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    folder.Write("in", test.bytes);
+    const auto before = FolderContents();
+    const BindRun run = Bind({"-o", "book", "good", "in"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "folio-bind: " + test.error + "\n");
+    EXPECT_EQ(FolderContents(), before);
+  }
+}
+
+// A chapter of the old book given as an input of the new one, its name not among the new
+// book's: the old book's chapter files go, that one stays.
+TEST_F(InputKinds, AnInputIsNeverRemoved) {
+  folder.Write("mine.txt", "Mine\n");
+  ASSERT_EQ(Bind({"-o", "book", "mine.txt"}).status, 0);
+  folder.Write("book/01mine.txt", "Mine, by hand\r\n");
+  const BindRun run = Bind({"--force", "-o", "book", "book/01mine.txt"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(FileBytes("book/01mine.txt"), "Mine, by hand\r\n");
+  EXPECT_EQ(FileBytes("book/0101mine.txt"), "Mine, by hand\r\n");
+  EXPECT_NE(FileBytes("book/book.cfg").find("\r\n0101mine.txt\r\n"), std::string::npos);
+}
+
+}  // namespace
