@@ -9,3 +9,6 @@ endforeach()
 folio_test(epub_book_test unit sources/epub_book_test.cpp sources/epub_making.cpp)
 target_link_libraries(epub_book_test PRIVATE bind_sources)
 target_compile_options(epub_book_test PRIVATE -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
+# folio-bind run whole on each input kind, and on bad input of each kind
+folio_test(binding_kinds_test unit sources/binding_kinds_test.cpp sources/epub_making.cpp)
+target_link_libraries(binding_kinds_test PRIVATE bind bind_sources)
