@@ -37,18 +37,7 @@ with open(path, "wb") as out:
 PYTHON
 }
 
-# Runs a command under GNU time; prints its seconds and peak memory.
-measure() {
-  local label=$1
-  shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/errors" || {
-    echo "$label failed:" >&2
-    cat "$work/errors" >&2
-    return 1
-  }
-  read -r seconds kilobytes <"$work/time"
-  awk -v label="$label" -v s="$seconds" -v k="$kilobytes" 'BEGIN { printf "  %-36s %7.2f s %9.1f MB\n", label, s, k / 1024 }'
-}
+source "$(dirname "$0")/measure.sh"
 
 pipeline() {
   iconv -f UTF-8 -t CP437//TRANSLIT "$1" | fold -s -w 79 | sed 's/$/\r/' >"$work/pipeline.txt"

@@ -47,17 +47,7 @@ with zipfile.ZipFile(path, "w") as book:
         book.writestr("c%d.xhtml" % k, chapter(k + 1, int(megabytes * 3 * 1024 * 1024 / chapters)), zipfile.ZIP_DEFLATED)
 PYTHON
 
-measure() {
-  local label=$1
-  shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/errors" || {
-    echo "$label failed:" >&2
-    cat "$work/errors" >&2
-    return 1
-  }
-  read -r seconds kilobytes <"$work/time"
-  awk -v label="$label" -v s="$seconds" -v k="$kilobytes" 'BEGIN { printf "  %-36s %7.2f s %9.1f MB\n", label, s, k / 1024 }'
-}
+source "$(dirname "$0")/measure.sh"
 
 echo "folio-bind on EPUB and HTML (seconds, peak memory)"
 size=$(stat -c %s "$work/book.epub")
