@@ -2,7 +2,8 @@
 // server of its own) on a generated book with sound off, and the bottom row of the pane
 // is polled to time each new line. The mean line interval over 200 lines, window move
 // included, is compared with the nominal one: ten pauses of 2 ms plus the 23 ms key
-// click. The reader's own processor time over those lines gives its share of a core.
+// click. The reader's own processor time over those lines gives its share of a core,
+// and its voluntary context switches the times a second it woke from a wait.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ std::string work;
 struct Summary {
   double meanLineMillis = 0;
   double coreShare = 0;  // per cent of one core
+  double wakeUpsPerSecond = 0;
 } summary;
 
 std::string Run(const std::string& command) {
@@ -46,6 +48,13 @@ std::string Tmux(const std::string& arguments) { return Run("tmux -S " + work + 
 double ProcessorSeconds(const std::string& pid) {
   std::string stat = Run("cat /proc/" + pid + "/schedstat");
   return static_cast<double>(std::atoll(stat.c_str())) / 1e9;
+}
+
+// The times the process has given up the processor to wait, so far.
+double Waits(const std::string& pid) {
+  std::string status = Run("cat /proc/" + pid + "/status");
+  size_t at = status.find("voluntary_ctxt_switches:");
+  return at == std::string::npos ? 0 : std::atof(status.c_str() + at + 24);
 }
 
 bool WaitForText(const std::string& text) {
@@ -79,7 +88,7 @@ void AutoscrollSpeed9(benchmark::State& state) {
   WriteBook();
   Tmux("new-session -d -x 80 -y 25 -c " + work + " 'env FOLIO_SOUND=off FOLIO_PRINTER=" + work + "/printed " +
        FOLIO_BINARY + "'");
-  double meanMillis = 0, coreShare = 0;
+  double meanMillis = 0, coreShare = 0, wakeUps = 0;
   bool measured = false;
   std::string pid = Tmux("display-message -p '#{pane_pid}'");
   pid.erase(pid.find_last_not_of("\n") + 1);
@@ -89,7 +98,7 @@ void AutoscrollSpeed9(benchmark::State& state) {
     if (!WaitForText("Use arrows")) break;
     Tmux("send-keys 9");
     Clock::time_point first{}, last{};
-    double firstProcessor = 0, lastProcessor = 0;
+    double firstProcessor = 0, lastProcessor = 0, firstWaits = 0, lastWaits = 0;
     long long seen = -1;
     Clock::time_point giveUp = Clock::now() + 60s;
     // Polled every few milliseconds, not in a busy loop, so that the poller does not load
@@ -103,10 +112,12 @@ void AutoscrollSpeed9(benchmark::State& state) {
       if (line == FirstTimedLine) {
         first = now;
         firstProcessor = ProcessorSeconds(pid);
+        firstWaits = Waits(pid);
       }
       if (line == FirstTimedLine + TimedLines) {
         last = now;
         lastProcessor = ProcessorSeconds(pid);
+        lastWaits = Waits(pid);
       }
     }
     if (last == Clock::time_point{} || first == Clock::time_point{}) break;
@@ -114,6 +125,7 @@ void AutoscrollSpeed9(benchmark::State& state) {
     state.SetIterationTime(seconds);
     meanMillis = seconds * 1000 / TimedLines;
     coreShare = (lastProcessor - firstProcessor) / seconds * 100;
+    wakeUps = (lastWaits - firstWaits) / seconds;
     measured = true;
   }
   Tmux("kill-server");
@@ -124,7 +136,8 @@ void AutoscrollSpeed9(benchmark::State& state) {
   state.counters["nominal_ms"] = NominalMillis;
   state.counters["deviation_pct"] = (meanMillis - NominalMillis) / NominalMillis * 100;
   state.counters["core_pct"] = coreShare;
-  summary = {meanMillis, coreShare};
+  state.counters["wakeups_per_s"] = wakeUps;
+  summary = {meanMillis, coreShare, wakeUps};
 }
 
 BENCHMARK(AutoscrollSpeed9)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -136,8 +149,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (summary.meanLineMillis > 0)
-    std::printf("%-58s %.2f %% of a core (aim: at most 1 %%) %s; a line every %.1f ms (nominal %.0f ms)\n",
-                "autoscroll at speed 9, sound off", summary.coreShare, summary.coreShare <= 1.0 ? "met" : "MISSED",
-                summary.meanLineMillis, NominalMillis);
+    std::printf(
+        "%-58s %.2f %% of a core (aim: at most 0.5 %%) %s; %.0f wake-ups a second; a line every %.1f ms "
+        "(nominal %.0f ms)\n",
+        "autoscroll at speed 9, sound off", summary.coreShare, summary.coreShare <= 0.5 ? "met" : "MISSED",
+        summary.wakeUpsPerSecond, summary.meanLineMillis, NominalMillis);
   return 0;
 }

@@ -27,6 +27,19 @@ const char* const Words[] = {
 };
 constexpr unsigned WordCount = sizeof Words / sizeof Words[0];
 
+// The first three figures of /proc/loadavg.
+std::string LoadAverage() {
+  std::string figures;
+  if (std::FILE* in = std::fopen("/proc/loadavg", "r")) {
+    char line[128] = {};
+    if (std::fgets(line, sizeof line, in)) figures = line;
+    std::fclose(in);
+  }
+  size_t third = 0;
+  for (int k = 0; k < 3 && third != std::string::npos; ++k) third = figures.find(' ', third + (k > 0));
+  return figures.substr(0, third);
+}
+
 }  // namespace
 
 long long WriteWordChapter(const char* name, long long count, int minLength, int maxLength, unsigned seed,
@@ -51,6 +64,47 @@ long long WriteWordChapter(const char* name, long long count, int minLength, int
   return std::fclose(out) == 0 ? bytes : -1;
 }
 
+long long WriteLineEndChapter(const char* name, long long count) {
+  std::FILE* out = std::fopen(name, "wb");
+  if (!out) return -1;
+  std::string ends(1 << 20, '\r');
+  long long bytes = 0;
+  for (long long left = count; left > 0;) {
+    size_t part = left < static_cast<long long>(ends.size()) ? static_cast<size_t>(left) : ends.size();
+    bytes += static_cast<long long>(std::fwrite(ends.data(), 1, part, out));
+    left -= static_cast<long long>(part);
+  }
+  return std::fclose(out) == 0 ? bytes : -1;
+}
+
+long long ReadThrough(const char* name) {
+  int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) std::abort();
+  long long bytes = 0;
+  ssize_t got;
+  while ((got = read(descriptor, block, sizeof block)) > 0) bytes += got;
+  close(descriptor);
+  return bytes;
+}
+
+bool TimePlainPasses(const char* name, long long lines, PlainPasses& passes) {
+  auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(ReadThrough(name));
+  passes.floorSeconds = SecondsSince(start);
+  start = std::chrono::steady_clock::now();
+  bool counted = CountLineEndsWithMemchr(name) == lines;
+  passes.memchrSeconds = SecondsSince(start);
+  return counted;
+}
+
+void DropFromPageCache(const char* name) {
+  int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) std::abort();
+  fdatasync(descriptor);
+  posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+  close(descriptor);
+}
+
 long long CountLineEndsWithMemchr(const char* name) {
   int descriptor = open(name, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) std::abort();
@@ -72,18 +126,23 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Comparison::Median() const {
-  if (ratios.empty()) return 0;
-  std::vector<double> sorted = ratios;
+double Comparison::MedianOf(const std::vector<double>& values) {
+  if (values.empty()) return 0;
+  std::vector<double> sorted = values;
   std::sort(sorted.begin(), sorted.end());
   size_t middle = sorted.size() / 2;
   return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-void Report(benchmark::State& state, Comparison& comparison, double seconds, double memchrSeconds) {
-  comparison.ratios.push_back(seconds / memchrSeconds);
-  state.counters["memchr_ms"] = memchrSeconds * 1000;
-  state.counters["ratio"] = comparison.Median();
+void Report(benchmark::State& state, Comparison& comparison, double seconds, const PlainPasses& passes) {
+  comparison.ratios.push_back(seconds / passes.floorSeconds);
+  comparison.memchrRatios.push_back(seconds / passes.memchrSeconds);
+  comparison.seconds.push_back(seconds);
+  comparison.floorSeconds.push_back(passes.floorSeconds);
+  state.counters["floor_ms"] = passes.floorSeconds * 1000;
+  state.counters["memchr_ms"] = passes.memchrSeconds * 1000;
+  state.counters["floor_ratio"] = comparison.Median();
+  state.counters["memchr_ratio"] = Comparison::MedianOf(comparison.memchrRatios);
 }
 
 int RunInTemporaryFolder(int argc, char** argv, const std::function<bool()>& prepare,
@@ -96,13 +155,17 @@ int RunInTemporaryFolder(int argc, char** argv, const std::function<bool()>& pre
   int status = 1;
   if (prepare()) {
     benchmark::Initialize(&argc, argv);
+    std::string loadBefore = LoadAverage();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("load average (1, 5, 15 minutes) before: %s, after: %s\n", loadBefore.c_str(), LoadAverage().c_str());
+    std::printf("%-66s %9s %9s %7s %7s\n", "", "ms", "floor ms", "/floor", "/memchr");
     for (const Comparison* c : comparisons) {
       if (c->ratios.empty()) continue;
       double ratio = c->Median();
-      std::printf("%-58s %5.2fx the memchr pass (aim: at most %.2fx) %s\n", c->name.c_str(), ratio, c->aim,
-                  ratio <= c->aim ? "met" : "MISSED");
+      std::printf("%-66s %9.1f %9.1f %6.2fx %6.2fx (aim: at most %.2fx the read floor) %s\n", c->name.c_str(),
+                  Comparison::MedianOf(c->seconds) * 1000, Comparison::MedianOf(c->floorSeconds) * 1000, ratio,
+                  Comparison::MedianOf(c->memchrRatios), c->aim, ratio <= c->aim ? "met" : "MISSED");
     }
     if (summarise) summarise();
     status = 0;

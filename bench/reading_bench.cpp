@@ -1,12 +1,18 @@
 // The reading screen's long operations on the headless console, on chapters of
-// 1,000,000 and 10,000,000 lines of about 20, 70 and 200 characters: End from the first
-// page, Page Up across the window's edge from the chapter's end (a reread from the
-// start), a search that finds nothing and one that finds a phrase near the end. Each run
-// is set beside a plain pass that counts the line ends of the same file with memchr,
-// and the median ratio is reported against its aim. Then the time from opening a
-// chapter to its first page, the work of one Down key, and the process's peak memory.
+// 1,000,000 and 10,000,000 lines of about 20, 70 and 200 characters and one of
+// 300,000,000 empty lines ended by CR alone: End from the first page, Page Up across the
+// window's edge from the chapter's end (a reread from the start), a search that finds
+// nothing and one that finds a phrase near the end, and opening the chapter at its last
+// line as a resumed reader does. Each run is set beside the plain passes over the same
+// file (the read floor and a memchr count of the line ends), and the median ratio to
+// the read floor is reported against its aim. Then End on a chapter dropped from the
+// page cache beside `wc -l` on the same cold file, the time from opening a chapter to
+// its first page, the work of one Down key, and the process's peak memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +26,7 @@
 #include "toolkit/program_state.h"
 #include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
+#include "viewer/page_line.h"
 #include "viewer/search.h"
 #include "viewer/viewer_screen.h"
 #include "viewer/viewer_state.h"
@@ -30,7 +37,7 @@ struct Chapter {
   std::string label;  // "1,000,000 lines of 70 characters"
   std::string name;
   long long lines;
-  int minLength, maxLength;
+  int minLength, maxLength;  // 0: empty lines, ended by CR alone
 };
 
 std::vector<Chapter> chapters;
@@ -62,16 +69,15 @@ long long FileLineOfSlot(int slot) {
 void MeasureBeside(benchmark::State& state, const Chapter& chapter, bench::Comparison& comparison,
                    const std::function<double()>& op) {
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (bench::CountLineEndsWithMemchr(chapter.name.c_str()) != chapter.lines) state.SkipWithError("memchr miscounted");
-    double memchrSeconds = bench::SecondsSince(start);
+    bench::PlainPasses passes;
+    if (!bench::TimePlainPasses(chapter.name.c_str(), chapter.lines, passes)) state.SkipWithError("memchr miscounted");
     double seconds = op();
     if (seconds < 0) {
       state.SkipWithError("the operation did not end where it should");
       break;
     }
     state.SetIterationTime(seconds);
-    bench::Report(state, comparison, seconds, memchrSeconds);
+    bench::Report(state, comparison, seconds, passes);
   }
 }
 
@@ -85,6 +91,20 @@ double EndFromTheFirstPage(const Chapter& chapter) {
   bool atEnd = FileLineOfSlot(viewer::current) == chapter.lines;
   CloseChapter();
   return atEnd ? seconds : -1;
+}
+
+// The chapter opened at the page that ends with its last line, as when a reader resumes
+// where it was left, then Esc.
+double ResumeAtTheLastLine(const Chapter& chapter) {
+  OpenChapter(chapter);
+  viewer::resumeLine = chapter.lines;
+  console::headless::AddKeys("\x1b");
+  auto start = std::chrono::steady_clock::now();
+  viewer::ViewChapter();
+  double seconds = bench::SecondsSince(start);
+  bool there = FileLineOfSlot(viewer::current) == chapter.lines;
+  CloseChapter();
+  return there ? seconds : -1;
 }
 
 // From the window that holds the chapter's end, Page Up to slot 24: the window moves back
@@ -127,19 +147,22 @@ std::deque<bench::Comparison> comparisons;
 void RegisterComparisons() {
   for (const Chapter& chapter : chapters) {
     const int runs = chapter.lines > 1000000 ? 5 : 9;
+    const bool words = chapter.maxLength > 0;
     struct Operation {
       const char* name;
       double aim;
       std::function<double(const Chapter&)> run;
     };
     const Operation operations[] = {
-        {"End", 1.15, EndFromTheFirstPage},
-        {"Page Up across the window edge", 0.9, PageUpAcrossTheEdge},
-        {"search, nothing found", 1.3, [](const Chapter& c) { return Search(c, MissingPhrase, false); }},
-        {"search, found near the end", 1.3, [](const Chapter& c) { return Search(c, FoundPhrase, true); }},
+        {"End", 1.3, EndFromTheFirstPage},
+        {"Page Up across the window edge", 1.3, PageUpAcrossTheEdge},
+        {"search, nothing found", 1.6, [](const Chapter& c) { return Search(c, MissingPhrase, false); }},
+        {"search, found near the end", 1.6, [](const Chapter& c) { return Search(c, FoundPhrase, true); }},
+        {"resumed at the last line", 1.3, ResumeAtTheLastLine},
     };
     for (const Operation& operation : operations) {
-      comparisons.push_back({std::string(operation.name) + ", " + chapter.label, operation.aim, {}});
+      if (!words && std::string_view(operation.name) == "search, found near the end") continue;
+      comparisons.emplace_back(std::string(operation.name) + ", " + chapter.label, operation.aim);
       bench::Comparison& comparison = comparisons.back();
       auto run = operation.run;
       benchmark::RegisterBenchmark(comparison.name.c_str(),
@@ -151,6 +174,44 @@ void RegisterComparisons() {
           ->Unit(benchmark::kMillisecond);
     }
   }
+}
+
+// The time of a program run to its end, or a negative number when it failed.
+double TimeCommand(const char* program, const char* argument, const char* file) {
+  char* const arguments[] = {const_cast<char*>(program), const_cast<char*>(argument), const_cast<char*>(file), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child;
+  int status = 0;
+  bool ran = posix_spawnp(&child, program, &actions, nullptr, arguments, environ) == 0 &&
+             waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  double seconds = bench::SecondsSince(start);
+  posix_spawn_file_actions_destroy(&actions);
+  return ran ? seconds : -1;
+}
+
+// End on the chapter just dropped from the page cache, beside `wc -l` on the same file
+// just dropped: the first opening of a chapter that was not read lately.
+std::vector<double> coldEndSeconds, coldCountSeconds;
+void BM_ColdEndBesideWc(benchmark::State& state) {
+  const Chapter& chapter = chapters[4];
+  for (auto _ : state) {
+    bench::DropFromPageCache(chapter.name.c_str());
+    double counting = TimeCommand("wc", "-l", chapter.name.c_str());
+    bench::DropFromPageCache(chapter.name.c_str());
+    double seconds = EndFromTheFirstPage(chapter);
+    if (counting < 0 || seconds < 0) {
+      state.SkipWithError("wc -l or End failed");
+      break;
+    }
+    coldEndSeconds.push_back(seconds);
+    coldCountSeconds.push_back(counting);
+    state.SetIterationTime(seconds);
+    state.counters["wc_ms"] = counting * 1000;
+  }
+  state.SetLabel(chapter.label + ", cold");
 }
 
 double firstPageMillis[2];
@@ -205,6 +266,7 @@ void BM_DownKey(benchmark::State& state) {
   downMicros = seconds * 1e6 / static_cast<double>(state.iterations());
 }
 
+BENCHMARK(BM_ColdEndBesideWc)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenToFirstPage)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DownKey)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -219,10 +281,13 @@ int main(int argc, char** argv) {
       std::snprintf(name, sizeof name, "%lldx%d.txt", lines, length);
       chapters.push_back({label, name, lines, length * 3 / 4, length * 5 / 4});
     }
+  chapters.push_back({"300,000,000 empty lines, CR alone", "line-ends.txt", 300000000, 0, 0});
   auto prepare = [] {
     for (const Chapter& chapter : chapters) {
-      long long bytes = bench::WriteWordChapter(chapter.name.c_str(), chapter.lines, chapter.minLength,
-                                                chapter.maxLength, 77, chapter.lines - PlantFromEnd, PlantedLine);
+      long long bytes = chapter.maxLength == 0
+                            ? bench::WriteLineEndChapter(chapter.name.c_str(), chapter.lines)
+                            : bench::WriteWordChapter(chapter.name.c_str(), chapter.lines, chapter.minLength,
+                                                      chapter.maxLength, 77, chapter.lines - PlantFromEnd, PlantedLine);
       if (bytes < 0) return false;
       std::printf("chapter: %s, %lld bytes\n", chapter.label.c_str(), bytes);
     }
@@ -236,6 +301,12 @@ int main(int argc, char** argv) {
                     isLong ? "open to first page, 10,000,000 lines" : "open to first page, 1,000 lines",
                     firstPageMillis[isLong], firstPageMillis[isLong] < 1.0 ? "met" : "MISSED");
     std::printf("%-58s %.1f us\n", "one Down key's turn", downMicros);
+    if (!coldEndSeconds.empty()) {
+      double end = bench::Comparison::MedianOf(coldEndSeconds), count = bench::Comparison::MedianOf(coldCountSeconds);
+      std::printf("%-66s %.1f ms, wc -l %.1f ms: %.2fx (aim: at most 1x) %s\n",
+                  ("End, " + chapters[4].label + ", page cache dropped").c_str(), end * 1000, count * 1000,
+                  end / count, end <= count ? "met" : "MISSED");
+    }
     struct rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory of this process: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);

@@ -1,5 +1,5 @@
-// Reading and skipping the lines of a long chapter, each measured beside a plain pass
-// that counts the line ends of the same file with memchr, read in the same block size;
+// Reading and skipping the lines of a long chapter, each measured beside the plain passes
+// over the same file in the same block size (the read floor and a memchr count);
 // and passing the lines as SkipTextLines does in blocks of 64 KiB, 256 KiB and 1 MiB, to
 // see what the size of a block does.
 #include <benchmark/benchmark.h>
@@ -43,7 +43,7 @@ long long SkipAllLines() {
 }
 
 // The pass of SkipTextLines over the whole file, in blocks of a given size: each block
-// read, cut at a byte 26, and its line ends counted by the block scans.
+// read and its line ends counted, up to a byte 26, by the block scans.
 console::Byte block[1 << 20];
 long long PassInBlocks(int size) {
   int descriptor = open(ChapterName, O_RDONLY | O_CLOEXEC);
@@ -51,36 +51,35 @@ long long PassInBlocks(int size) {
   long long lines = 0;
   ssize_t got;
   while ((got = read(descriptor, block, static_cast<size_t>(size))) > 0) {
-    const void* mark = std::memchr(block, 26, static_cast<size_t>(got));
-    int fill = mark ? static_cast<int>(static_cast<const console::Byte*>(mark) - block) : static_cast<int>(got);
+    int fill = static_cast<int>(got);
     long long count = 1LL << 60;
     console::Scans().passLineEnds(block, 0, fill, count);
     lines += (1LL << 60) - count;
+    if (fill < got) break;
   }
   close(descriptor);
   return lines;
 }
 
 std::deque<bench::Comparison> comparisons{
-    {"ReadTextLine, 80-character texts", 2.0, {}},
-    {"SkipTextLines", 0.9, {}},
-    {"passing lines in blocks of 64 KiB", 0.9, {}},
-    {"passing lines in blocks of 256 KiB", 0.9, {}},
-    {"passing lines in blocks of 1 MiB", 0.9, {}},
+    {"ReadTextLine, 80-character texts", 2.5},
+    {"SkipTextLines", 1.2},
+    {"passing lines in blocks of 64 KiB", 1.2},
+    {"passing lines in blocks of 256 KiB", 1.2},
+    {"passing lines in blocks of 1 MiB", 1.2},
 };
 
-// Each iteration runs the memchr pass and the pass under test back to back, so both
+// Each iteration runs the plain passes and the pass under test back to back, so all
 // see the same machine state; the iteration's time is the pass under test.
 void MeasureBeside(benchmark::State& state, bench::Comparison& comparison, const std::function<long long()>& pass) {
   for (auto _ : state) {
+    bench::PlainPasses passes;
+    if (!bench::TimePlainPasses(ChapterName, ChapterLines, passes)) state.SkipWithError("memchr pass miscounted");
     auto start = std::chrono::steady_clock::now();
-    if (bench::CountLineEndsWithMemchr(ChapterName) != ChapterLines) state.SkipWithError("memchr pass miscounted");
-    double memchrSeconds = bench::SecondsSince(start);
-    start = std::chrono::steady_clock::now();
     if (pass() != ChapterLines) state.SkipWithError("pass miscounted");
     double took = bench::SecondsSince(start);
     state.SetIterationTime(took);
-    bench::Report(state, comparison, took, memchrSeconds);
+    bench::Report(state, comparison, took, passes);
   }
   state.SetItemsProcessed(state.iterations() * ChapterLines);
 }

@@ -2,11 +2,16 @@
 
 #include <string_view>
 
+#include "bind/bind_fault.h"
+#include "bind/sources/chapter_headings.h"
+
 namespace bind {
 
 namespace {
 
-enum class Option { Help, Version, Title, Output, NoSound, Centre, From, Force, NoWait };
+enum class Option {
+  Help, Version, Title, Output, NoSound, Centre, From, Force, NoWait, Split, SplitAt, KeepAll, MaxChapters, ChapterTitle,
+};
 
 struct OptionName {
   std::string_view longName;  // without its "--"
@@ -21,6 +26,9 @@ constexpr OptionName optionNames[] = {
     {"no-sound", '\0', false, Option::NoSound}, {"center", '\0', false, Option::Centre},
     {"from", '\0', true, Option::From},       {"force", '\0', false, Option::Force},
     {"no-wait", '\0', false, Option::NoWait},
+    {"split", '\0', false, Option::Split},   {"split-at", '\0', true, Option::SplitAt},
+    {"keep-all", '\0', false, Option::KeepAll}, {"max-chapters", '\0', true, Option::MaxChapters},
+    {"menu-title", 'c', true, Option::ChapterTitle},
 };
 
 void Fail(BindArguments& parsed, const std::string& message) {
@@ -45,6 +53,33 @@ void TakeOption(BindArguments& parsed, Option option, const std::string& shown, 
       break;
     case Option::NoWait:
       parsed.noWait = true;
+      break;
+    case Option::Split:
+      parsed.split = true;
+      break;
+    case Option::SplitAt:
+      if (value.empty()) Fail(parsed, "the expression of " + shown + " is empty");
+      try {
+        HeadingPattern compiled(value);  // refused here, before anything is read
+      } catch (const BindFault& fault) {
+        Fail(parsed, fault.message);
+      }
+      parsed.splitAt = value;
+      break;
+    case Option::KeepAll:
+      parsed.keepAll = true;
+      break;
+    case Option::MaxChapters: {
+      const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+      const int number = digits ? std::stoi(value) : 0;
+      if (number < 1 || number > MaxChapters)
+        Fail(parsed, "'" + value + "' for " + shown + " is no number from 1 to " + std::to_string(MaxChapters));
+      else
+        parsed.maxChapters = number;
+      break;
+    }
+    case Option::ChapterTitle:
+      parsed.chapterTitles.push_back(value);
       break;
     case Option::Title:
       if (static_cast<int>(parsed.titleLines.size()) == MaxTitleLines)
@@ -159,6 +194,9 @@ BindArguments ParseBindArguments(const std::vector<std::string>& arguments) {
   if (parsed.files.empty()) Fail(parsed, "no text files given; each FILE becomes a chapter");
   if (static_cast<int>(parsed.files.size()) > MaxChapterFiles)
     Fail(parsed, std::to_string(parsed.files.size()) + " text files given; a book holds at most 20 chapters");
+  if (static_cast<int>(parsed.files.size()) > parsed.maxChapters)
+    Fail(parsed, std::to_string(parsed.files.size()) + " files given for at most " + std::to_string(parsed.maxChapters) +
+                     " chapters (--max-chapters)");
   return parsed;
 }
 

@@ -22,7 +22,12 @@ struct BindArguments {
   bool noWait = false;                  // fail at once when another run writes the folder
   Encoding from = Encoding::Utf8;
   std::string bookFolder;               // -o
-  std::vector<std::string> files;       // the chapters, in order
+  std::vector<std::string> files;       // the inputs, in order
+  bool split = false;                   // plain text split at its usual headings
+  std::string splitAt;                  // plain text split at the lines this matches
+  bool keepAll = false;                 // a Project Gutenberg licence kept
+  int maxChapters = MaxChapters;        // more are joined into this many parts
+  std::vector<std::string> chapterTitles;  // -c, in chapter order (UTF-8)
   bool help = false;
   bool version = false;
   std::string error;                    // the first fault found; empty when none

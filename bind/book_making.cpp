@@ -18,7 +18,8 @@
 #include "bind/bind_fault.h"
 #include "bind/conversion/character_decoding.h"
 #include "bind/sources/input_file.h"
-#include "bind/sources/source_reading.h"
+#include "bind/sources/book_sources.h"
+#include "bind/sources/chapter_parts.h"
 #include "bind/stream_checking.h"
 #include "bind/writing/book_commit.h"
 #include "bind/writing/book_writer.h"
@@ -124,6 +125,21 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     inputs.push_back(std::make_unique<InputFile>(path));
     kept.push_back({inputs.back()->Device(), inputs.back()->Inode()});
   }
+  // The first reading, of the inputs that may give many chapters: how many, and how long,
+  // so that a book of more than it holds is joined into parts. Standard input is read
+  // once only.
+  const SourceChoices choices{{arguments.split, arguments.splitAt, arguments.keepAll}, arguments.files.size() == 1};
+  std::vector<std::vector<MeasuredChapter>> measures(inputs.size());
+  std::vector<int> counts;
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    if (!inputs[k]->IsStandardInput() && MayGiveManyChapters(*inputs[k], choices)) {
+      measures[k] = MeasureSource(*inputs[k], choices);
+      inputs[k] = std::make_unique<InputFile>(arguments.files[k]);  // from the start again
+    }
+    counts.push_back(std::max(CountWithText(measures[k]), 1));
+  }
+  const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
+  layout.chapterTitles = arguments.chapterTitles;
   const std::string& shown = arguments.bookFolder;
   std::optional<OpenFolder> open;  // alive while what it holds is removed after a fault
   try {
@@ -136,11 +152,17 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
       names.push_back(ChapterFileName(arguments.files[k], static_cast<int>(k + 1)));
     CheckBookFolder(folder.Descriptor(), shown, names, old, arguments.force);
     BookWriter writer(folder.Descriptor(), shown, layout, old, kept);
-    for (const std::unique_ptr<InputFile>& input : inputs) {
+    for (size_t k = 0; k < inputs.size(); ++k) {
+      InputFile& input = *inputs[k];
       Encoding plain = arguments.from;
-      IsUtf16(input->FirstBytes(), plain);
-      writer.BeginInput(input->Path(), input->Shown(), plain);
-      ReadInput(*input, writer);
+      IsUtf16(input.FirstBytes(), plain);
+      writer.BeginInput(input.Path(), input.Shown(), plain);
+      if (CountWithText(measures[k]) > shares[k]) {
+        PartJoiner joiner(writer, measures[k], shares[k]);
+        ReadSource(input, joiner, choices);
+      } else {
+        ReadSource(input, writer, choices);
+      }
       writer.EndInput();
     }
     const int status = writer.Commit(errors);

@@ -79,5 +79,8 @@ void CheckBreak();
 // Empties the key buffer and forgets any pending pause chain (the headless console
 // starts with it).
 void ResetKeyboard();
+// Forgets the line typed before, which Ctrl-D and Ctrl-F bring back (the headless
+// console starts with it too, as a new run of the reader would).
+void ForgetTypedLine();
 
 }  // namespace console

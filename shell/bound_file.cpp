@@ -25,8 +25,10 @@ std::string FirstReason(const std::string& said, const std::string& source) {
 }  // namespace
 
 int BindFile(const std::string& source, const std::string& bookFolder, std::string& report, std::string& reason) {
-  // Read as folio-bind reads its command line, so that the book gets folio-bind's defaults.
-  const bind::BindArguments arguments = bind::ParseBindArguments({"--force", "--output", bookFolder, "--", source});
+  // Read as folio-bind reads its command line, so that the book gets folio-bind's defaults;
+  // a plain text is split at its chapter headings, where it has them (a novel in one file).
+  const bind::BindArguments arguments =
+      bind::ParseBindArguments({"--force", "--split", "--output", bookFolder, "--", source});
   if (!arguments.error.empty()) {
     reason = arguments.error;
     return 1;

@@ -10,7 +10,7 @@
 #include "console/system/settings.h"
 #include "console/system/standard_streams.h"
 #include "shell/book_catalogue.h"
-#include "shell/book_check.h"
+#include "shell/check_report.h"
 #include "shell/book_config.h"
 #include "shell/chapter_menu.h"
 #include "shell/command_line.h"

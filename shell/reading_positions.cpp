@@ -9,7 +9,7 @@
 #include "console/files/folders.h"
 #include "console/files/state_file.h"
 #include "shell/position_file_format.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 
 namespace shell {
 
@@ -154,14 +154,6 @@ void SavePositions() {
   console::UnlockStateFile();
 }
 
-// A break ends the program at once: the chapter being read is remembered on the way out.
-void SaveAtBreak() {
-  if (chapterBeingRead == nullptr) return;
-  Remember(*chapterBeingRead, viewer::shownLine);
-  chapterBeingRead = nullptr;
-  SavePositions();
-}
-
 }  // namespace
 
 void KnowBookAs(const char* path) {
@@ -192,7 +184,8 @@ void StartResuming() {
   }
   bookPathLength = static_cast<int>(std::strlen(bookPath));
   positionsKept = ReadPositions();
-  if (positionsKept) console::SetBreakStep(SaveAtBreak);
+  // A break ends the program at once: the chapter being read is remembered on the way out.
+  if (positionsKept) console::SetBreakStep(EndChapterVisit);
 }
 
 void BeginChapterVisit(const FileName& chapter) {

@@ -98,14 +98,35 @@ bool ReadBackMove() {
   return true;
 }
 
+// Moves are passed over in runs of this many first, so that a chapter of very short
+// lines is not passed 300 lines at a time.
+constexpr long long MovesARun = 64;
+
+// Passes the lines of up to most moves from move (the file's place), as stretches of 300
+// lines that cannot hold text: whole runs of moves first, then the last run passed and
+// the one cut short again move by move, to find where the last move passed (movePassed)
+// and the one after it (move) begin. Returns the moves passed, or -1 when the chapter
+// has shrunk so that the run passed again no longer holds its moves.
+long long PassMoves(std::string_view text, long long most, console::TextPlace& movePassed,
+                    console::TextPlace& move) {
+  console::TextPlace runPassed, run = move;
+  const long long runs =
+      console::SkipStretchesWithout(chapterFile, MoveLines * MovesARun, most / MovesARun, text, runPassed, run);
+  const long long before = runs > 0 ? (runs - 1) * MovesARun : 0;
+  move = runs > 0 ? runPassed : run;
+  console::ReturnToPlace(chapterFile, move);
+  const long long moves = console::SkipStretchesWithout(chapterFile, MoveLines, most - before, text, movePassed, move);
+  return runs > 0 && moves < MovesARun ? -1 : before + moves;
+}
+
 }  // namespace
 
 // The window after the next move tests its slots 76..100 first: they are slots
 // 376..400 now. Its slots 101..400 are the next 300 lines of the file, and so on: each
 // move brings 300 lines, of which the last 25 are tested in the window after it. So the
-// moves are passed over, 300 lines at a time, while their lines cannot hold text and
-// fewer than mostMoves are made; the lines of the last move passed are then read back,
-// and the last move is made as PageForward makes it. When the chapter has shrunk since
+// moves are passed over (PassMoves) while their lines cannot hold text and fewer than
+// mostMoves are made; the lines of the last move passed are then read back, and the
+// last move is made as PageForward makes it. When the chapter has shrunk since
 // the moves were passed, so that those lines are no longer all there, the window is
 // left as it was and moved on once from where it stood, as a reader moving one window
 // at a time would have found the chapter.
@@ -122,17 +143,12 @@ void PageForwardUntil(std::string_view text, long long mostMoves) {
   const console::TextPlace start = console::PlaceOf(chapterFile);
   console::TextPlace move = start;
   console::TextPlace movePassed;
-  long long movesPassed = 0;
-  while (movesPassed + 1 < mostMoves && console::SkipTextLinesWithout(chapterFile, MoveLines, text)) {
-    movePassed = move;
-    move = console::PlaceOf(chapterFile);
-    ++movesPassed;
-  }
+  const long long movesPassed = PassMoves(text, mostMoves - 1, movePassed, move);
   if (movesPassed == 0) {
     console::ReturnToPlace(chapterFile, move);
   } else {
-    console::ReturnToPlace(chapterFile, movePassed);
-    if (!ReadBackMove()) {
+    if (movesPassed > 0) console::ReturnToPlace(chapterFile, movePassed);
+    if (movesPassed < 0 || !ReadBackMove()) {
       console::ReturnToPlace(chapterFile, start);
       PageForward();
       return;

@@ -4,7 +4,7 @@
 #include "toolkit/screen_areas.h"
 #include "toolkit/sound_cues.h"
 #include "viewer/line_window.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 
 namespace viewer {
 

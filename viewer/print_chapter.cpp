@@ -67,12 +67,16 @@ void ReportPrinterFailure(const console::PrinterFault& reason) {
   ClearPage();
 }
 
+// Each line goes to paper as the page holds it, up to 80 characters: cut to fewer, many
+// lines of real text would lose characters the screen shows.
+ChapterLine printedLine;
+
 void SendChapter() {
   console::StartPrinting(chapterFile);
   toolkit::RewindChapterFile();
   while (!console::AtEndOfFile(chapterFile)) {
-    console::ReadTextLine(chapterFile, toolkit::workLine);
-    console::WriteLine(console::Printer, toolkit::workLine);
+    console::ReadTextLine(chapterFile, printedLine);
+    console::WriteLine(console::Printer, printedLine);
   }
   RestoreWindowPlace();
   console::PrinterFault reason;

@@ -1,6 +1,7 @@
 #pragma once
 // The print command: a box asks the reader to confirm, then the chapter goes to the
-// printer as plain text, each line cut to 70 characters and ended by CR LF.
+// printer as plain text, each line as the page holds it (up to 80 characters) and ended
+// by CR LF.
 namespace viewer {
 
 // Asks in a box; on Y (or y) prints the chapter from its first line. A printer that

@@ -16,7 +16,7 @@
 #include "viewer/line_window.h"
 #include "viewer/page_drawing.h"
 #include "viewer/print_chapter.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 #include "viewer/search.h"
 #include "viewer/status_line.h"
 

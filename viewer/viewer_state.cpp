@@ -2,7 +2,7 @@
 
 #include "viewer/autoscroll.h"
 #include "viewer/line_window.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 #include "viewer/search.h"
 
 namespace viewer {

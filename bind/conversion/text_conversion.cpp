@@ -126,7 +126,9 @@ void TextConversion::TransliterateRun() {
 }
 
 void TextConversion::TitleByte(char byte) {
-  if (title_.empty() && IsBlank(byte)) return;
+  // Blanks at the start and runs of them (a page header's padding) are squeezed, so that
+  // the title keeps its words.
+  if (IsBlank(byte) && (title_.empty() || IsBlank(title_.back()))) return;
   if (title_.size() < ChapterTitleLength) title_ += byte;
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "bind/bind_fault.h"
+#include "bind/sources/chapter_titles.h"
 #include "bind/writing/break_cleanup.h"
 #include "bind/writing/chapter_names.h"
 
@@ -79,6 +80,7 @@ void BookWriter::BeginInput(const std::string& path, const std::string& shown, E
 void BookWriter::EndInput() {
   EndChapter();
   if (inputChapters_ == 0) throw BindFault{inputs_.back().shown + ": empty: there is no text in it"};
+  if (inputChapters_ == 1 && inputPath_ != "-") chapters_.back().file = inputPath_;
 }
 
 void BookWriter::SuggestTitleLines(const std::vector<std::string>& lines) {
@@ -115,7 +117,7 @@ void BookWriter::BeginChapter(std::string_view title) {
   file_ = std::make_unique<PassingFile>(folder_, shown_ + "/" + name);
   conversion_.emplace(from_, *file_);
   givenTitle_ = std::string(title);
-  chapters_.push_back({"", name, file_->Name()});
+  chapters_.push_back({"", name, file_->Name(), false, ""});
 }
 
 void BookWriter::Write(std::string_view text) {
@@ -151,6 +153,7 @@ void BookWriter::EndChapter() {
   } else {
     ++inputChapters_;
     chapter.title = givenTitle_.empty() ? conversion_->Title() : ChapterTitle(ConvertLine(givenTitle_, total));
+    chapter.fromFirstLine = givenTitle_.empty();
     if (chapter.title.empty() && inputPath_ != "-") {
       // No text to take a title from: the file's name instead.
       ConversionCounts ignored;
@@ -169,9 +172,14 @@ int BookWriter::Commit(std::ostream& errors) {
   book.titleLines = layout_.titleLines;
   book.noSound = layout_.noSound;
   book.centre = layout_.centre;
+  // The menu's titles: those given (-c), file names where first lines repeat, blanks squeezed.
+  std::vector<ChapterTitleSource> found;
+  for (const Chapter& chapter : chapters_) found.push_back({chapter.title, chapter.fromFirstLine, chapter.file});
+  book.chapterTitles = MenuTitles(found, layout_.chapterTitles, [this](std::string_view utf8) {
+    return ChapterTitle(ConvertLine(utf8, layout_.titleCounts));
+  });
   std::vector<CommittedChapter> committed;
   for (const Chapter& chapter : chapters_) {
-    book.chapterTitles.push_back(chapter.title);
     book.fileNames.push_back(chapter.name);
     committed.push_back({chapter.passingName, chapter.name});
   }

@@ -21,6 +21,7 @@ struct BookLayout {
   ConversionCounts titleCounts;          // of the -t lines
   bool noSound = false;
   bool centre = false;
+  std::vector<std::string> chapterTitles;  // -c, in chapter order (UTF-8)
 };
 
 class BookWriter final : public ChapterSink {
@@ -50,6 +51,8 @@ class BookWriter final : public ChapterSink {
     std::string title;
     std::string name;
     std::string passingName;
+    bool fromFirstLine = false;  // its title is its first line, not given by the source
+    std::string file;            // the input, when it gave this one chapter alone
   };
   struct InputCounts {
     std::string shown;

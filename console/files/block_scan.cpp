@@ -10,6 +10,9 @@ extern const BlockScans sse2Scans;
 #if defined(FOLIO_AVX2_SCANS)
 extern const BlockScans avx2Scans;
 #endif
+#if defined(FOLIO_AVX512_SCANS)
+extern const BlockScans avx512Scans;
+#endif
 
 namespace {
 
@@ -21,6 +24,9 @@ const BlockScans* const variants[] = {
 #if defined(FOLIO_AVX2_SCANS)
     &avx2Scans,
 #endif
+#if defined(FOLIO_AVX512_SCANS)
+    &avx512Scans,
+#endif
 };
 
 bool Runs(const BlockScans& scans) {
@@ -28,6 +34,13 @@ bool Runs(const BlockScans& scans) {
   if (&scans == &avx2Scans) {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+  }
+#endif
+#if defined(FOLIO_AVX512_SCANS)
+  if (&scans == &avx512Scans) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
   }
 #endif
   (void)scans;

@@ -20,11 +20,64 @@ struct Avx2Lanes {
     auto highBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(high, folding), want)));
     return lowBits | static_cast<uint64_t>(highBits) << 32;
   }
+  static uint64_t SignedBelow(const Byte* at, signed char below) {
+    const __m256i limit = _mm256_set1_epi8(below);
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    auto lowBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(limit, low)));
+    auto highBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(limit, high)));
+    return lowBits | static_cast<uint64_t>(highBits) << 32;
+  }
+
+  static uint64_t LineEnds(const Byte* at, bool& marked) {
+    const __m256i ends = _mm256_set1_epi8(ChunkCarriageReturn);
+    const __m256i mark = _mm256_set1_epi8(ChunkEndOfFileMark);
+    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(low, mark), _mm256_cmpeq_epi8(high, mark));
+    marked = !_mm256_testz_si256(marks, marks);
+    auto lowBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, ends)));
+    auto highBits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, ends)));
+    return lowBits | static_cast<uint64_t>(highBits) << 32;
+  }
+
+  static bool CountLineEnds(const Byte* at, int& found) {
+    const __m256i ends = _mm256_set1_epi8(ChunkCarriageReturn);
+    const __m256i mark = _mm256_set1_epi8(ChunkEndOfFileMark);
+    __m256i matches = _mm256_setzero_si256();  // minus the CRs of each of the 32 lanes
+    __m256i marks = _mm256_setzero_si256();
+    for (int part = 0; part < GroupBytes; part += 32) {
+      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + part));
+      matches = _mm256_add_epi8(matches, _mm256_cmpeq_epi8(bytes, ends));
+      marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(bytes, mark));
+    }
+    if (!_mm256_testz_si256(marks, marks)) return false;
+    __m256i sums = _mm256_sad_epu8(_mm256_sub_epi8(_mm256_setzero_si256(), matches), _mm256_setzero_si256());
+    __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    found = static_cast<int>(_mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1));
+    return true;
+  }
+
+  static uint64_t Candidates(const Byte* at, int middle, int last, const TextEnds& ends) {
+    auto matching = [](const Byte* from, Byte wanted, Byte fold) {
+      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+      return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, _mm256_set1_epi8(static_cast<char>(fold))),
+                               _mm256_set1_epi8(static_cast<char>(wanted)));
+    };
+    auto half = [&](const Byte* from) {
+      __m256i all = _mm256_and_si256(
+          _mm256_and_si256(matching(from, ends.first, ends.firstFold), matching(from + last, ends.end, ends.lastFold)),
+          matching(from + middle, ends.centre, ends.middleFold));
+      return static_cast<uint32_t>(_mm256_movemask_epi8(all));
+    };
+    return half(at) | static_cast<uint64_t>(half(at + 32)) << 32;
+  }
 };
 
 }  // namespace
 
 extern const BlockScans avx2Scans;
-const BlockScans avx2Scans{"avx2", PassLineEndsWith<Avx2Lanes>, FindTextWith<Avx2Lanes>};
+const BlockScans avx2Scans{"avx2", PassLineEndsWith<Avx2Lanes>, FindTextWith<Avx2Lanes>,
+                           GatherTextFactsWith<Avx2Lanes>};
 
 }  // namespace console

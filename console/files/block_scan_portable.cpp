@@ -17,6 +17,11 @@ struct ByteLanes {
     for (int k = 0; k < ChunkBytes; ++k) bits |= static_cast<uint64_t>((at[k] | fold) == wanted) << k;
     return bits;
   }
+  static uint64_t SignedBelow(const Byte* at, signed char limit) {
+    uint64_t bits = 0;
+    for (int k = 0; k < ChunkBytes; ++k) bits |= static_cast<uint64_t>(static_cast<signed char>(at[k]) < limit) << k;
+    return bits;
+  }
 };
 
 #if defined(__SSE2__)
@@ -32,16 +37,28 @@ struct Sse2Lanes {
     }
     return bits;
   }
+  static uint64_t SignedBelow(const Byte* at, signed char below) {
+    const __m128i limit = _mm_set1_epi8(below);
+    uint64_t bits = 0;
+    for (int part = 0; part < 4; ++part) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+      auto found = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, limit)));
+      bits |= static_cast<uint64_t>(found) << (16 * part);
+    }
+    return bits;
+  }
 };
 #endif
 
 }  // namespace
 
 extern const BlockScans byteScans;
-const BlockScans byteScans{"bytes", PassLineEndsWith<ByteLanes>, FindTextWith<ByteLanes>};
+const BlockScans byteScans{"bytes", PassLineEndsWith<ByteLanes>, FindTextWith<ByteLanes>,
+                           GatherTextFactsWith<ByteLanes>};
 #if defined(__SSE2__)
 extern const BlockScans sse2Scans;
-const BlockScans sse2Scans{"sse2", PassLineEndsWith<Sse2Lanes>, FindTextWith<Sse2Lanes>};
+const BlockScans sse2Scans{"sse2", PassLineEndsWith<Sse2Lanes>, FindTextWith<Sse2Lanes>,
+                           GatherTextFactsWith<Sse2Lanes>};
 #endif
 
 }  // namespace console

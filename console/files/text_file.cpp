@@ -21,8 +21,26 @@ constexpr Byte CarriageReturn = 13;
 constexpr Byte LineFeed = 10;
 constexpr Byte EndOfFileMark = 26;
 
-// Reads the next block; a byte 26 in it ends the data there. Returns false at the end.
-// A short read is taken as it comes: a file that shrinks simply ends sooner. Reading a
+// A byte 26 ends the data: the buffer is cut there, and nothing after it is ever read.
+void EndAtMark(TextFile& file, int at) {
+  file.bufferFill = at;
+  file.markCheckedTo = at;
+  file.atEnd = true;
+}
+
+// Looks for a byte 26 in the part of the buffer not yet searched for one.
+void CheckForMark(TextFile& file) {
+  const Byte* from = file.buffer + file.markCheckedTo;
+  const void* mark = std::memchr(from, EndOfFileMark, static_cast<size_t>(file.bufferFill - file.markCheckedTo));
+  if (mark) {
+    EndAtMark(file, static_cast<int>(static_cast<const Byte*>(mark) - file.buffer));
+    return;
+  }
+  file.markCheckedTo = file.bufferFill;
+}
+
+// Reads the next block, not yet searched for a byte 26. Returns false at the end. A
+// short read is taken as it comes: a file that shrinks simply ends sooner. Reading a
 // long stretch without a line end takes many blocks, so each looks at the break flag
 // and lets the screen catch up.
 bool Refill(TextFile& file) {
@@ -32,33 +50,47 @@ bool Refill(TextFile& file) {
   file.bufferStart += file.bufferFill;
   file.bufferPos = 0;
   file.bufferFill = 0;
+  file.markCheckedTo = 0;
   ssize_t got;
   do {
     got = read(file.descriptor, file.buffer, TextFileBufferSize);
   } while (got < 0 && errno == EINTR);
   if (got < 0) FailAndExit("cannot read", file.name.view(), errno);
-  const void* mark = std::memchr(file.buffer, EndOfFileMark, static_cast<size_t>(got));
-  file.bufferFill = mark ? static_cast<int>(static_cast<const Byte*>(mark) - file.buffer) : static_cast<int>(got);
-  if (mark || got == 0) file.atEnd = true;  // nothing after the mark is ever read
-  return file.bufferFill > 0;
+  file.bufferFill = static_cast<int>(got);
+  if (got == 0) file.atEnd = true;
+  return got > 0;
 }
 
-// Refills the buffer until a byte is there to read, skipping a LF left over from a CR
-// at the previous block's end. Returns false at the end of the data.
-[[gnu::noinline]] bool RefillForData(TextFile& file) {
+// Refills the buffer until a byte is there to pass, skipping a LF left over from a CR at
+// the previous block's end. The bytes are searched for a byte 26 when checked is set;
+// the passes that look for it themselves leave them unsearched. Returns false at the
+// end of the data.
+[[gnu::noinline]] bool RefillForData(TextFile& file, bool checked) {
   while (Refill(file)) {
-    if (!file.pendingLineFeedSkip) return true;
-    file.pendingLineFeedSkip = false;
-    if (file.buffer[0] == LineFeed) file.bufferPos = 1;
+    if (checked) CheckForMark(file);
+    if (file.pendingLineFeedSkip) {
+      file.pendingLineFeedSkip = false;
+      if (file.bufferFill > 0 && file.buffer[0] == LineFeed) file.bufferPos = 1;
+    }
     if (file.bufferPos < file.bufferFill) return true;
   }
   return false;
 }
 
-// Makes at least one byte available. A LF still to skip is only ever pending once the
-// buffer has been used up, so a byte left in the buffer is always ready to read.
+// Makes at least one byte available, searched for a byte 26. A LF still to skip is only
+// ever pending once the buffer has been used up, so a byte left in the buffer is always
+// ready to read.
 inline bool HaveData(TextFile& file) {
-  return file.bufferPos < file.bufferFill || RefillForData(file);
+  if (file.bufferPos < file.bufferFill) {
+    if (file.markCheckedTo < file.bufferFill) CheckForMark(file);
+    if (file.bufferPos < file.bufferFill) return true;
+  }
+  return RefillForData(file, true);
+}
+
+// The same with the bytes not searched for a byte 26, for the passes that look for it.
+inline bool HaveBytes(TextFile& file) {
+  return file.bufferPos < file.bufferFill || RefillForData(file, false);
 }
 
 // Moves past the CR at offset end of the buffer and a LF right after it.
@@ -150,38 +182,75 @@ bool EndsLine(const Byte* bytes, int from, int end) {
   return end - 2 >= from && bytes[end - 1] == LineFeed && bytes[end - 2] == CarriageReturn;
 }
 
-// Passes count lines from the start of a line, block by block, each block's line ends
-// counted many bytes at a time. With a text (of at most 255 bytes), each block is also
-// searched for it; a text that begins in one block and ends in the next is looked for
-// in the carried bytes.
-bool PassLines(TextFile& file, long long count, const Byte* text, int length) {
+// Passes lines from the start of a line in stretches of count lines, up to most of them,
+// block by block: each block's line ends are counted, and its byte 26 looked for, many
+// bytes at a time. With a text (of at most 255 bytes), each block is also searched for
+// it; a text that begins in one block and ends in the next is looked for in the carried
+// bytes. Stops at the first stretch that the end of the file cuts short or that holds
+// the text, and returns the number passed, as SkipStretchesWithout.
+long long PassStretches(TextFile& file, long long count, long long most, const Byte* text, int length,
+                        TextPlace& lastStart, TextPlace& next) {
   const BlockScans& scans = Scans();
+  long long passed = 0;
+  long long left = count;  // lines of the stretch still to pass
+  TextPlace stretchStart = PlaceOf(file);
   bool atLineStart = true;
   TextCarry carry;
-  while (count > 0 && HaveData(file)) {
+  while (passed < most && HaveBytes(file)) {
     const Byte* bytes = file.buffer;
-    const int from = file.bufferPos;
-    const int fill = file.bufferFill;
+    int from = file.bufferPos;
     if (carry.length > 0) {
+      int head = file.bufferFill - from < length - 1 ? file.bufferFill - from : length - 1;
+      if (const void* mark = std::memchr(bytes + from, EndOfFileMark, static_cast<size_t>(head)))
+        head = static_cast<int>(static_cast<const Byte*>(mark) - (bytes + from));
       int joined = carry.length;
-      carry.Follow(bytes + from, fill - from < length - 1 ? fill - from : length - 1, TextCarry::Room);
-      if (scans.findText(carry.bytes, 0, carry.length, text, length) >= 0) return false;
+      carry.Follow(bytes + from, head, TextCarry::Room);
+      if (scans.findText(carry.bytes, 0, carry.length, text, length) >= 0) return passed;
       carry.length = joined;
     }
-    const int stop = scans.passLineEnds(bytes, from, fill, count);
-    if (length > 0 && scans.findText(bytes, from, stop, text, length) >= 0) return false;
-    if (count == 0) {
+    // The first place of the text in the block: a text holds no line end, so it stands
+    // in the stretch in which it starts.
+    const int hit = length > 0 ? scans.findText(bytes, from, file.bufferFill, text, length) : -1;
+    bool stretchGoesOn = true;  // into the next block
+    while (stretchGoesOn) {
+      int fill = file.bufferFill;
+      const int stop = scans.passLineEnds(bytes, from, fill, left);
+      if (fill < file.bufferFill) EndAtMark(file, fill);
+      if (file.markCheckedTo < stop) file.markCheckedTo = stop;
+      if (hit >= 0 && hit < stop && hit + length <= file.bufferFill) return passed;
+      if (left > 0) break;
+      // The stretch ends here: the next one starts with the next line.
       PassLineEnd(file, stop - 1);
-      return true;
+      ++passed;
+      lastStart = stretchStart;
+      stretchStart = next = PlaceOf(file);
+      left = count;
+      atLineStart = true;
+      carry.length = 0;
+      from = file.bufferPos;
+      stretchGoesOn = passed < most && from < file.bufferFill;
     }
+    if (!stretchGoesOn) continue;
     // Every line end of the block is passed; the line goes on in the next block.
+    const int fill = file.bufferFill;
     file.bufferPos = fill;
+    if (fill == from) continue;
     if (bytes[fill - 1] == CarriageReturn) file.pendingLineFeedSkip = true;
     atLineStart = EndsLine(bytes, from, fill);
     if (length > 1) carry.Follow(bytes + from, fill - from, length - 1);
   }
-  if (count > 0 && !atLineStart) --count;  // a last line without a line end
-  return count == 0;
+  // A last line without a line end.
+  if (passed < most && !atLineStart && --left == 0) {
+    ++passed;
+    lastStart = stretchStart;
+    next = PlaceOf(file);
+  }
+  return passed;
+}
+
+bool PassLines(TextFile& file, long long count, const Byte* text, int length) {
+  TextPlace lastStart, next;
+  return count <= 0 || PassStretches(file, count, 1, text, length, lastStart, next) == 1;
 }
 
 }  // namespace
@@ -190,6 +259,13 @@ bool SkipTextLines(TextFile& file, long long count) { return PassLines(file, cou
 
 bool SkipTextLinesWithout(TextFile& file, long long count, std::string_view text) {
   return PassLines(file, count, reinterpret_cast<const Byte*>(text.data()), static_cast<int>(text.size()));
+}
+
+long long SkipStretchesWithout(TextFile& file, long long count, long long most, std::string_view text,
+                               TextPlace& lastStart, TextPlace& next) {
+  if (count <= 0 || most <= 0) return 0;
+  return PassStretches(file, count, most, reinterpret_cast<const Byte*>(text.data()), static_cast<int>(text.size()),
+                       lastStart, next);
 }
 
 TextPlace PlaceOf(const TextFile& file) {
@@ -212,6 +288,7 @@ KeptBytes kept;
 }  // namespace
 
 void KeepUnreadBytes(TextFile& file) {
+  CheckForMark(file);
   kept.file = &file;
   kept.bufferStart = file.bufferStart;
   kept.from = file.bufferPos;
@@ -232,6 +309,7 @@ void ReturnToPlace(TextFile& file, const TextPlace& place) {
     std::memcpy(file.buffer + from, kept.bytes + from, static_cast<size_t>(kept.fill - from));
     file.bufferStart = kept.bufferStart;
     file.bufferFill = kept.fill;
+    file.markCheckedTo = kept.fill;
     file.bufferPos = from;
     file.atEnd = kept.atEnd;
     if (!kept.atEnd && lseek(file.descriptor, kept.bufferStart + kept.fill, SEEK_SET) < 0)
@@ -241,6 +319,7 @@ void ReturnToPlace(TextFile& file, const TextPlace& place) {
   if (lseek(file.descriptor, place.offset, SEEK_SET) < 0) FailAndExit("cannot read", file.name.view(), errno);
   file.bufferStart = place.offset;
   file.bufferFill = 0;
+  file.markCheckedTo = 0;
   file.bufferPos = 0;
   file.atEnd = false;
 }
@@ -254,6 +333,7 @@ void CloseTextFile(TextFile& file) {
   file.atEnd = true;
   file.bufferStart = 0;
   file.bufferFill = 0;
+  file.markCheckedTo = 0;
   file.bufferPos = 0;
   file.pendingLineFeedSkip = false;
 }

@@ -19,6 +19,7 @@ struct TextFile {
   bool atEnd = true;                 // byte 26 or the end of the data was met
   long long bufferStart = 0;         // file offset of buffer[0]
   int bufferFill = 0;                // bytes valid in buffer
+  int markCheckedTo = 0;             // buffer[0, markCheckedTo) holds no byte 26
   int bufferPos = 0;                 // next byte to read
   bool pendingLineFeedSkip = false;  // a CR ended the last line at the buffer's end
   ShortText<TextFileNameCapacity> name;  // the name last given to the file
@@ -47,6 +48,13 @@ struct TextPlace {
   bool lineFeedToSkip = false;  // a CR right before offset ended the line before
 };
 TextPlace PlaceOf(const TextFile& file);
+// Passes up to most stretches of count lines each, one after another, as that many calls
+// of SkipTextLinesWithout would, and stops at the first stretch that the end of the file
+// cuts short or that holds text. Returns the number of stretches passed; lastStart is
+// then the place where the last of them began and next the place after it (both left
+// as they were when none was passed).
+long long SkipStretchesWithout(TextFile& file, long long count, long long most, std::string_view text,
+                               TextPlace& lastStart, TextPlace& next);
 // Keeps a copy of the bytes of the block now read that are still to be read, so that a
 // later ReturnToPlace to a place among them reads them as they were read, even when the
 // file has changed since: as a reader that had gone on from here would have found them.

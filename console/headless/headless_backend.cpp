@@ -118,6 +118,7 @@ void Start() {
   InstallSoundOutput(&sound);
   InstallPrinterOutput(&printer);
   ResetKeyboard();
+  ForgetTypedLine();
 }
 
 void AddKeys(long long atMillis, std::string_view bytes) {

@@ -1,6 +1,7 @@
 // ReadLineInput: a line typed at the cursor with the PC's editing keys.
 #include <cstring>
 
+#include "console/backend.h"
 #include "console/console.h"
 #include "console/pc_keys.h"
 #include "console/screen/screen_model.h"
@@ -39,6 +40,8 @@ void TypeCharacter(Byte* line, int& length, Byte c) {
 }
 
 }  // namespace
+
+void ForgetTypedLine() { previousLength = 0; }
 
 int ReadLineInput(Byte* text, int capacity) {
   Byte line[LineInputLimit];

@@ -6,12 +6,12 @@
 
 namespace console {
 
-#define FOLIO_CUPS_FUNCTIONS(X)                                                                         \
-  X(cupsDoRequest) X(cupsEncryption) X(cupsGetResponse) X(cupsLastError) X(cupsLastErrorString)        \
-  X(cupsSendRequest) X(cupsServer) X(cupsUser) X(cupsWriteRequestData) X(httpAssembleURIf) X(httpClose) \
-  X(httpConnect2) X(httpError) X(httpSetTimeout) X(ippAddBoolean) X(ippAddInteger) X(ippAddString)     \
-  X(ippDelete) X(ippFindAttribute) X(ippGetInteger) X(ippGetStatusCode) X(ippGetString) X(ippNewRequest) \
-  X(ippPort)
+#define FOLIO_CUPS_FUNCTIONS(X)                                                                  \
+  X(cupsDoRequest) X(cupsEncryption) X(cupsGetResponse) X(cupsLastError) X(cupsLastErrorString) \
+  X(cupsSendRequest) X(cupsServer) X(cupsSetServer) X(cupsUser) X(cupsWriteRequestData)         \
+  X(httpAssembleURIf) X(httpClose) X(httpConnect2) X(httpError) X(httpSetTimeout)               \
+  X(ippAddBoolean) X(ippAddInteger) X(ippAddString) X(ippDelete) X(ippFindAttribute)            \
+  X(ippGetInteger) X(ippGetStatusCode) X(ippGetString) X(ippNewRequest) X(ippPort)
 
 struct CupsLibrary {
 #define FOLIO_CUPS_POINTER(name) decltype(&::name) name = nullptr;

@@ -330,9 +330,9 @@ void TerminalBackend::SleepUntil(long long deadlineMicros) {
 }
 
 // Waits on the keyboard and the wake pipe; a key sequence begun waits no longer than its
-// settling time, when its bytes are decided. While the notice is up the wait holds, as
-// the keys do; the caller then finds its deadline passed and starts its next interval
-// afresh.
+// settling time, when its bytes are decided. A wait that ends without input is the key
+// check's look, as after a sleep. While the notice is up the wait holds, as the keys
+// do; the caller then finds its deadline passed and starts its next interval afresh.
 void TerminalBackend::WaitForKeyUntil(long long deadlineMicros) {
   if (session.active && !FollowSignals()) FollowBlink();
   if (NoticeHolds()) {
@@ -340,7 +340,8 @@ void TerminalBackend::WaitForKeyUntil(long long deadlineMicros) {
     return;
   }
   long long settle = TerminalKeysSettleDeadline();
-  WaitForWake(device.input, UntilBlinkTurn(settle >= 0 && settle < deadlineMicros ? settle : deadlineMicros));
+  if (!WaitForWake(device.input, UntilBlinkTurn(settle >= 0 && settle < deadlineMicros ? settle : deadlineMicros)))
+    SawNoInput(NowMicros());
 }
 
 // The way back, step by step. The screen is cleared before the normal screen comes

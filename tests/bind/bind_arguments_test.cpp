@@ -32,6 +32,11 @@ struct Outcome {
   Encoding from = Encoding::Utf8;
   std::string bookFolder = {};
   Strings files = {};
+  bool split = false;
+  std::string splitAt = {};
+  bool keepAll = false;
+  int maxChapters = 20;
+  Strings chapterTitles = {};
 };
 
 struct ArgumentsCase {
@@ -76,6 +81,11 @@ TEST(BindArguments, ReadsWhatTheCommandLineAsksFor) {
       {"a long value that holds '='", {"--title=a=b", "-o", "o", "a"},
        {.titleLines = {"a=b"}, .bookFolder = "o", .files = {"a"}}},
       {"a second -- is a file", {"-o", "o", "--", "--", "a"}, {.bookFolder = "o", .files = {"--", "a"}}},
+      {"the options of books in one file",
+       {"--split", "--split-at", "^== .* ==$", "--keep-all", "--max-chapters", "7", "-c", "One", "--menu-title=Two",
+        "-cThree", "-o", "o", "a"},
+       {.bookFolder = "o", .files = {"a"}, .split = true, .splitAt = "^== .* ==$", .keepAll = true, .maxChapters = 7,
+        .chapterTitles = {"One", "Two", "Three"}}},
   };
   for (const ArgumentsCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -89,6 +99,11 @@ TEST(BindArguments, ReadsWhatTheCommandLineAsksFor) {
     EXPECT_EQ(parsed.from, test.expected.from);
     EXPECT_EQ(parsed.bookFolder, test.expected.bookFolder);
     EXPECT_EQ(parsed.files, test.expected.files);
+    EXPECT_EQ(parsed.split, test.expected.split);
+    EXPECT_EQ(parsed.splitAt, test.expected.splitAt);
+    EXPECT_EQ(parsed.keepAll, test.expected.keepAll);
+    EXPECT_EQ(parsed.maxChapters, test.expected.maxChapters);
+    EXPECT_EQ(parsed.chapterTitles, test.expected.chapterTitles);
     EXPECT_FALSE(parsed.help);
     EXPECT_FALSE(parsed.version);
   }
@@ -129,6 +144,16 @@ TEST(BindArguments, RefusesWhatCannotMakeABook) {
       {"an unknown letter in a run", {"-o", "o", "-Vz", "a"}, "unknown option '-z'"},
       {"an unknown letter after known ones", {"-fo", "o", "a"}, "unknown option '-f'"},
       {"a cut-short option missing its value", {"-o", "o", "a", "--ti"}, "option '--title' needs a value"},
+      {"no chapters at most", {"--max-chapters", "0", "-o", "o", "a"}, "'0' for --max-chapters is no number from 1 to 20"},
+      {"more chapters than a book holds", {"--max-chapters=21", "-o", "o", "a"},
+       "'21' for --max-chapters is no number from 1 to 20"},
+      {"chapters that are no number", {"--max-chapters", "ten", "-o", "o", "a"},
+       "'ten' for --max-chapters is no number from 1 to 20"},
+      {"more files than chapters asked for", {"--max-chapters", "2", "-o", "o", "a", "b", "c"},
+       "3 files given for at most 2 chapters (--max-chapters)"},
+      {"an expression that does not compile", {"--split-at", "a(b", "-o", "o", "a"},
+       "--split-at 'a(b': not a valid regular expression (Unmatched ( or \\()"},
+      {"an empty expression", {"--split-at=", "-o", "o", "a"}, "the expression of --split-at is empty"},
   };
   for (const FaultCase& test : cases) {
     SCOPED_TRACE(test.name);

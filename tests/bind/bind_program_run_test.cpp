@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/book_folder.h"
+#include "tests/support/program_paths.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(BindProgramRun, TheVersionIsTheOneTheManualPageCarries) {
   const int status = std::system((std::string("'") + FOLIO_BIND_PATH + "' --vers >version").c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(FileBytes("version"), "folio-bind (FOLIOVANTERIUM) " FOLIO_VERSION "\n");
-  const std::string manual = FileBytes(std::string(std::getenv("FOLIO_SOURCE")) + "/doc/folio-bind.1");
+  const std::string manual = FileBytes(testing_support::SourceFolder() + "/doc/folio-bind.1");
   const std::string heading = manual.substr(0, manual.find('\n'));
   EXPECT_TRUE(heading.starts_with(".TH FOLIO-BIND 1 ")) << heading;
   EXPECT_TRUE(heading.ends_with(" \"FOLIOVANTERIUM " FOLIO_VERSION "\" \"User Commands\"")) << heading;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/reader_session.h"
+#include "tests/support/program_paths.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ bool OpenChapter(ReaderRun& run, const std::string& book, int entry, const std::
 class CommandsTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(e2e::FolioBinary().empty()) << "FOLIO_BINARY is not set";
-    ASSERT_FALSE(book.empty()) << "FOLIO_SOURCE is not set";
+    ASSERT_EQ(testing_support::MissingProgramPaths(), "");
   }
   // Anything folio wrote to standard error while it ran: a failure report, a sanitizer's.
   void TearDown() override { EXPECT_EQ(run.Errors(), ""); }
@@ -186,7 +186,7 @@ TEST_F(CommandsTest, HelpScreenShowsItsFrameAndTextsUntilAnyKey) {
 }
 
 TEST_F(CommandsTest, PrintingSendsTheChapterLinesAndAnAbortSendsNothing) {
-  // A copy of the sample book whose first chapter ends with a line longer than 70.
+  // A copy of the sample book whose first chapter ends with a line longer than 70, printed whole.
   const std::string copy = run.folder() + "/book";
   std::filesystem::copy(book, copy);
   const std::string seventy = "1234567890123456789012345678901234567890123456789012345678901234567890";
@@ -213,8 +213,8 @@ TEST_F(CommandsTest, PrintingSendsTheChapterLinesAndAnAbortSendsNothing) {
   };
 
   std::string expected;
-  for (const std::string& line : lines) expected += line.substr(0, 70) + "\r\n";
-  ASSERT_TRUE(expected.ends_with("\r\n" + seventy + "\r\n"));
+  for (const std::string& line : lines) expected += line.substr(0, 80) + "\r\n";
+  ASSERT_TRUE(expected.ends_with("\r\n" + seventy + "ABCDEF\r\n"));
 
   run.session.SendText("P");
   ASSERT_TRUE(run.WaitForScreen(showsPrintBox)) << run.Dump();

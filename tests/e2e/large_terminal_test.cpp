@@ -8,6 +8,7 @@
 
 #include "tests/e2e/reader_session.h"
 #include "tests/e2e/sample_title_screen.h"
+#include "tests/support/program_paths.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void ExpectBlankAround(ReaderRun& run, int columns, int rows, int background) {
 }
 
 TEST(LargeTerminal, TheScreenStandsCentredAndStaysSoWhenResized) {
-  ASSERT_FALSE(e2e::FolioBinary().empty()) << "FOLIO_BINARY is not set";
+  ASSERT_EQ(testing_support::MissingProgramPaths(), "");
   const std::string book = e2e::SampleBookFolder();
   ReaderRun run(100, 31);
   run.Start(book);

@@ -1,19 +1,23 @@
 #include "tests/e2e/reader_session.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/program_paths.h"
 
 namespace e2e {
 
 namespace {
 
-std::string Setting(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
+// Every run starts the reader: without it each case would wait out its screens in vain.
+class ProgramPaths : public ::testing::Environment {
+  void SetUp() override { ASSERT_EQ(testing_support::MissingProgramPaths(), ""); }
+};
+const auto* const programPaths = ::testing::AddGlobalTestEnvironment(new ProgramPaths);
 
 // Folio's standard error goes to a file, so that the pane shows only the screen; the
 // shell then reports on rows of its own and stays, keeping the pane alive until the
@@ -32,12 +36,9 @@ constexpr char RunScript[] =
 
 }  // namespace
 
-std::string FolioBinary() { return Setting("FOLIO_BINARY"); }
+std::string FolioBinary() { return testing_support::FolioBinary(); }
 
-std::string SampleBookFolder() {
-  std::string source = Setting("FOLIO_SOURCE");
-  return source.empty() ? "" : source + "/book";
-}
+std::string SampleBookFolder() { return testing_support::SourceFolder() + "/book"; }
 
 std::string FileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -12,8 +12,7 @@
 
 namespace e2e {
 
-// The folio executable and the sample book of the source tree, from FOLIO_BINARY and
-// FOLIO_SOURCE; empty when the variable is not set.
+// The folio executable and the sample book of the source tree (tests/support/program_paths.h).
 std::string FolioBinary();
 std::string SampleBookFolder();
 

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/reader_session.h"
 #include "tests/e2e/sample_title_screen.h"
+#include "tests/support/program_paths.h"
 
 namespace {
 
@@ -89,8 +90,7 @@ void ExpectLeftAsFound(ReaderRun& run) {
 }
 
 TEST(ReaderTest, ReadsTheLongChapterFromTheMenuAndLeavesTheTerminalAsFound) {
-  ASSERT_FALSE(e2e::FolioBinary().empty()) << "FOLIO_BINARY is not set";
-  ASSERT_FALSE(e2e::SampleBookFolder().empty()) << "FOLIO_SOURCE is not set";
+  ASSERT_EQ(testing_support::MissingProgramPaths(), "");
   const std::vector<std::string> almanac = e2e::FileLines(e2e::SampleBookFolder() + "/almanac.txt");
   ASSERT_GT(almanac.size(), 400u) << "the long chapter spans more than one line window";
   ReaderRun run;
@@ -173,7 +173,7 @@ TEST(ReaderTest, AltKeysAreThePcsExtendedKeysOnTheMenuAndInAChapter) {
 }
 
 TEST(ReaderTest, ReportsAMissingBookConfigAndEndsWithStatusZero) {
-  ASSERT_FALSE(e2e::FolioBinary().empty()) << "FOLIO_BINARY is not set";
+  ASSERT_EQ(testing_support::MissingProgramPaths(), "");
   ReaderRun run;
   const std::string empty = run.folder() + "/empty";
   std::filesystem::create_directory(empty);

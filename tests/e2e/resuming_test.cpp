@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/reader_session.h"
+#include "tests/support/program_paths.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool LeaveAndEnd(ReaderRun& run) {
 }
 
 TEST(Resuming, TheRealReaderOpensAChapterOnThePageItWasLeftOn) {
-  ASSERT_FALSE(e2e::FolioBinary().empty()) << "FOLIO_BINARY is not set";
+  ASSERT_EQ(testing_support::MissingProgramPaths(), "");
   const std::string book = e2e::SampleBookFolder();
   const Rows almanac = e2e::FileLines(book + "/almanac.txt");
   ASSERT_GT(almanac.size(), 1000u);

@@ -21,6 +21,7 @@
 #include "tests/e2e/sample_title_screen.h"
 #include "tests/e2e/tmux_session.h"
 #include "tests/support/book_folder.h"
+#include "tests/support/program_paths.h"
 
 namespace {
 
@@ -29,10 +30,11 @@ using e2e::PaneCell;
 using e2e::PaneCells;
 using e2e::TmuxSession;
 
-std::string Setting(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
+// Every case runs the reader: without it each would wait out its screens in vain.
+class ProgramPaths : public ::testing::Environment {
+  void SetUp() override { ASSERT_EQ(testing_support::MissingProgramPaths(), ""); }
+};
+const auto* const programPaths = ::testing::AddGlobalTestEnvironment(new ProgramPaths);
 
 std::string FileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -93,12 +95,12 @@ struct Terminal {
 
 class FaultRun {
  public:
-  explicit FaultRun(const Terminal& terminal = {}, const std::string& book = Setting("FOLIO_SOURCE") + "/book",
+  explicit FaultRun(const Terminal& terminal = {}, const std::string& book = testing_support::SourceFolder() + "/book",
                     const char* script = RunScript)
       : session(terminal.columns, terminal.rows, terminal.term, terminal.locale) {
     std::ofstream(session.folder() + "/run.sh") << script;
     session.Start({"sh", session.folder() + "/run.sh"},
-                  {"FOLIO=" + Setting("FOLIO_BINARY"), "BOOK=" + book, "PIDFILE=" + session.folder() + "/pid",
+                  {"FOLIO=" + testing_support::FolioBinary(), "BOOK=" + book, "PIDFILE=" + session.folder() + "/pid",
                    "ERRORS=" + session.folder() + "/errors", "GO=" + session.folder() + "/go", "FOLIO_SOUND=off",
                    "FOLIO_PRINTER=" + session.folder() + "/printer.out"});
   }
@@ -502,7 +504,7 @@ TEST(TerminalFaultsTest, StoppedAndContinuedTheReaderSetsItsModesAgainAndRedraws
   RunSideBySide(std::size(signals), [&](int index) {
     int signal = signals[index];
     SCOPED_TRACE(sigabbrev_np(signal));
-    FaultRun run({}, Setting("FOLIO_SOURCE") + "/book", JobControlScript);
+    FaultRun run({}, testing_support::SourceFolder() + "/book", JobControlScript);
     ASSERT_TRUE(GoTo(run, Screen::Reading)) << run.Dump();
     ASSERT_TRUE(run.WaitForSettledText(Marker(Screen::Reading))) << run.Dump();
     std::string before = run.Picture();

@@ -18,7 +18,7 @@
 #include "shell/position_file_format.h"
 #include "shell/reading_positions.h"
 #include "tests/fuzz/fuzz_folder.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "tests/shell/title_screen_probe.h"
 #include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
+#include "tests/support/program_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
 
@@ -138,9 +139,7 @@ TEST(ChapterMenu, TitleScreenMatchesItsGoldenFile) {
   folder.Write("book.cfg", ConfigText(layout));
   EXPECT_EQ(RunProgram({{0, std::string("\0P", 2)}}), KeysRanOut);
 
-  const char* source = std::getenv("FOLIO_SOURCE");
-  ASSERT_NE(source, nullptr);
-  const std::string path = std::string(source) + "/tests/shell/title_screen.golden";
+  const std::string path = testing_support::SourceFolder() + "/tests/shell/title_screen.golden";
   // FOLIO_UPDATE_GOLDEN=1 writes the file afresh after a deliberate change of the screen.
   if (std::getenv("FOLIO_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << ScreenPicture();
   std::ifstream golden(path, std::ios::binary);

@@ -22,12 +22,19 @@
 
 #include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
+#include "tests/support/program_paths.h"
 
 namespace {
 
 using testing_support::BookFolder;
 using testing_support::BookLayout;
 using testing_support::ConfigText;
+
+// Every case runs the real executable.
+class ProgramPaths : public ::testing::Environment {
+  void SetUp() override { ASSERT_EQ(testing_support::MissingProgramPaths(), ""); }
+};
+const auto* const programPaths = ::testing::AddGlobalTestEnvironment(new ProgramPaths);
 
 struct Outcome {
   int status = -1;
@@ -81,7 +88,7 @@ Outcome RunFolio(const std::vector<std::string>& arguments, const RunGiven& run 
   tcgetattr(side, &before);
   const std::string cache = "XDG_CACHE_HOME=" + cacheHome;
 
-  std::vector<std::string> words = {std::getenv("FOLIO_BINARY")};
+  std::vector<std::string> words = {testing_support::FolioBinary()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   pid_t child = fork();
   if (child == 0) {
@@ -215,7 +222,7 @@ TEST_F(CommandLineRun, ATerminalTheReaderCannotUseEndsItWithNotATerminal) {
     EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
     EXPECT_TRUE(outcome.modesKept);
   }
-  const std::string command = std::string(std::getenv("FOLIO_BINARY")) + " </dev/null >/dev/null 2>/dev/null";
+  const std::string command = testing_support::FolioBinary() + " </dev/null >/dev/null 2>/dev/null";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ENOTTY) << status;
 }

@@ -122,6 +122,16 @@ TEST_F(FileBookTest, AFileIsMadeIntoABookOnceAndFoundAgainWhileItIsUnchanged) {
   EXPECT_EQ(Entries(root).size(), 2u);
 }
 
+TEST_F(FileBookTest, ANovelInOneFileIsSplitAtItsChapterHeadings) {
+  folder.Write("novel.txt", "A NOVEL\n\nCHAPTER I\n\nThe first.\n\nCHAPTER II\n\nThe second.\n");
+  shell::FileBook book;
+  std::string problem;
+  ASSERT_EQ(shell::FindOrMakeFileBook("novel.txt", root, book, problem), 0) << problem;
+  const std::string config = FileBytes(book.folder + "/book.cfg");
+  EXPECT_NE(config.find("CHAPTER I\r\n"), std::string::npos) << config;
+  EXPECT_NE(config.find("CHAPTER II\r\n"), std::string::npos) << config;
+}
+
 TEST_F(FileBookTest, StandardInputIsMadeIntoABookFoundAgainByItsBytes) {
   std::string problem;
   shell::FileBook first;

@@ -25,7 +25,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
 #include "viewer/line_window.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 
 namespace {
 

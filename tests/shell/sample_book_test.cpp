@@ -11,6 +11,7 @@
 #include "console/files/text_file.h"
 #include "shell/book_catalogue.h"
 #include "tests/shell/title_screen_probe.h"
+#include "tests/support/program_paths.h"
 #include "tests/support/run_program.h"
 #include "toolkit/program_state.h"
 
@@ -34,9 +35,8 @@ class SampleBook : public ::testing::Test {
   std::filesystem::path book;
   std::filesystem::path previous;
   void SetUp() override {
-    const char* source = std::getenv("FOLIO_SOURCE");
-    ASSERT_NE(source, nullptr);
-    book = std::filesystem::path(source) / "book";
+    book = std::filesystem::path(testing_support::SourceFolder()) / "book";
+    ASSERT_TRUE(std::filesystem::is_directory(book)) << book << " is missing";
     previous = std::filesystem::current_path();
     std::filesystem::current_path(book);
   }

@@ -156,11 +156,14 @@ TEST_F(Printing, TheQuestionBoxAsksInItsPlace) {
   EXPECT_EQ(box[24].substr(0, 40), std::string(StatusText).substr(0, 40)) << "row 25 is left alone";
 }
 
-TEST_F(Printing, YesSendsEachLineCutTo70AndEndedByCrLf) {
-  const std::string long75(75, 'L');
+// Each line as the page holds it: the first 80 characters, as many as the screen shows.
+TEST_F(Printing, YesSendsEachLineAsThePageHoldsItEndedByCrLf) {
+  const std::string long75(75, 'L'), long80(80, 'E'), long95 = std::string(80, 'N') + std::string(15, 'X');
   const std::string pc = "\xC9\xCD\xBB caf\x82 \t tab";  // code page 437 bytes as they stand
-  const std::string chapter = long75 + "\r\n" + "\r\n" + pc + "\r\n" + "last without end";
-  const std::string expected = long75.substr(0, 70) + "\r\n" + "\r\n" + pc + "\r\n" + "last without end\r\n";
+  const std::string chapter =
+      long75 + "\r\n" + long80 + "\r\n" + long95 + "\r\n" + "\r\n" + pc + "\r\n" + "last without end";
+  const std::string expected = long75 + "\r\n" + long80 + "\r\n" + long95.substr(0, 80) + "\r\n" + "\r\n" + pc +
+                               "\r\n" + "last without end\r\n";
   for (std::string_view answer : {"Y", "y"}) {
     SCOPED_TRACE(answer);
     Restart();
@@ -381,9 +384,9 @@ TEST_F(Printing, TheClearedPageShowsWhileASlowPrinterTakesTheChapter) {
   ASSERT_GE(reader, 0);
   std::string chapter, expected;
   for (int k = 0; k < 3000; ++k) {
-    std::string line = "line " + std::to_string(k) + std::string(70, '.');
+    std::string line = "line " + std::to_string(k) + std::string(80, '.');
     chapter += line + "\r\n";
-    expected += line.substr(0, 70) + "\r\n";
+    expected += line.substr(0, 80) + "\r\n";
   }
   std::atomic<size_t> taken = 0;
   std::string received;

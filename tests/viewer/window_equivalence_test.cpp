@@ -24,7 +24,7 @@
 #include "viewer/chapter_start.h"
 #include "viewer/line_window.h"
 #include "viewer/page_drawing.h"
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 #include "viewer/status_line.h"
 #include "viewer/viewer_screen.h"
 
@@ -38,20 +38,26 @@ using viewer::lines;
 
 // What the program looked like while it waited for a key.
 struct Moment {
-  std::vector<std::string> slots;
+  // The 400 slots one after another, each as its length (one byte) and its characters:
+  // one string rather than 400, since a run notes many moments.
+  std::string slots;
   int current, lastLine, backShift;
   long long fileLineMark;
   bool moreBefore, moreAfter;
   long long placeOffset;
   bool placeLineFeed;
   console::Byte lastKey;
-  std::vector<std::string> rows;  // 1..25, with "*" in front of a blinking row 25
+  std::string screen;  // the glyphs of rows 1..25, then "*" when row 25 blinks
   bool operator==(const Moment&) const = default;
 };
 
 Moment Capture() {
   Moment m;
-  for (int slot = 1; slot <= 400; ++slot) m.slots.emplace_back(lines[slot].view());
+  m.slots.reserve(400 * 81);
+  for (int slot = 1; slot <= 400; ++slot) {
+    m.slots += static_cast<char>(lines[slot].length);
+    m.slots += lines[slot].view();
+  }
   m.current = current;
   m.lastLine = lastLine;
   m.backShift = viewer::backShift;
@@ -62,8 +68,10 @@ Moment Capture() {
   m.placeOffset = place.offset;
   m.placeLineFeed = place.lineFeedToSkip;
   m.lastKey = lastKey;
-  for (int row = 1; row <= 24; ++row) m.rows.push_back(testing_support::TrimmedRow(row));
-  m.rows.push_back(StatusRow());
+  m.screen.reserve(console::ScreenRows * console::ScreenColumns + 1);
+  for (const auto& row : console::screen.cells)
+    for (const console::ScreenCell& cell : row) m.screen += static_cast<char>(cell.glyph);
+  if (console::CellAt(1, 25).blinking()) m.screen += '*';
   return m;
 }
 
@@ -73,8 +81,20 @@ std::string Describe(const Moment& m) {
                      std::to_string(m.backShift) + ", moreBefore " + std::to_string(m.moreBefore) +
                      ", moreAfter " + std::to_string(m.moreAfter) + ", place " + std::to_string(m.placeOffset) +
                      (m.placeLineFeed ? "+LF" : "") + ", lastKey " + std::to_string(m.lastKey) + "\n";
-  for (const std::string& row : m.rows) text += "|" + row + "\n";
+  for (int row = 0; row < console::ScreenRows; ++row) {
+    std::string glyphs;
+    for (int column = 0; column < console::ScreenColumns; ++column)
+      glyphs += m.screen[static_cast<size_t>(row * console::ScreenColumns + column)];
+    text += "|" + glyphs.substr(0, glyphs.find_last_not_of(' ') + 1) + "\n";
+  }
   return text;
+}
+
+std::vector<std::string> Slots(const Moment& m) {
+  std::vector<std::string> slots;
+  for (size_t at = 0; at < m.slots.size(); at += 1 + static_cast<unsigned char>(m.slots[at]))
+    slots.push_back(m.slots.substr(at + 1, static_cast<unsigned char>(m.slots[at])));
+  return slots;
 }
 
 // The first difference between two runs' moments, or "".
@@ -82,9 +102,10 @@ std::string Difference(const std::vector<Moment>& model, const std::vector<Momen
   for (size_t k = 0; k < std::min(model.size(), reader.size()); ++k) {
     if (model[k] == reader[k]) continue;
     std::string slot;
+    std::vector<std::string> modelSlots = Slots(model[k]), readerSlots = Slots(reader[k]);
     for (int s = 0; s < 400; ++s)
-      if (model[k].slots[s] != reader[k].slots[s]) {
-        slot = "slot " + std::to_string(s + 1) + ": \"" + model[k].slots[s] + "\" against \"" + reader[k].slots[s] + "\"\n";
+      if (modelSlots[s] != readerSlots[s]) {
+        slot = "slot " + std::to_string(s + 1) + ": \"" + modelSlots[s] + "\" against \"" + readerSlots[s] + "\"\n";
         break;
       }
     return "moment " + std::to_string(k) + " differs\n" + slot + "step by step: " + Describe(model[k]) +
@@ -310,13 +331,21 @@ enum class Shape { ShortLines, LongLines, CtrlZInALine, CtrlZBetweenLines, CrAlo
 struct ShapeName {
   Shape shape;
   const char* name;
+  const char* id;  // the name of the test case
 };
 const ShapeName Shapes[] = {
-    {Shape::ShortLines, "short lines"},       {Shape::LongLines, "lines over 80 characters"},
-    {Shape::CtrlZInALine, "Ctrl-Z in a line"}, {Shape::CtrlZBetweenLines, "Ctrl-Z between lines"},
-    {Shape::CrAlone, "CR alone"},             {Shape::LfAlone, "LF alone in lines"},
-    {Shape::NoLastLineEnd, "no last line end"},
+    {Shape::ShortLines, "short lines", "ShortLines"},
+    {Shape::LongLines, "lines over 80 characters", "LongLines"},
+    {Shape::CtrlZInALine, "Ctrl-Z in a line", "CtrlZInALine"},
+    {Shape::CtrlZBetweenLines, "Ctrl-Z between lines", "CtrlZBetweenLines"},
+    {Shape::CrAlone, "CR alone", "CrAlone"},
+    {Shape::LfAlone, "LF alone in lines", "LfAlone"},
+    {Shape::NoLastLineEnd, "no last line end", "NoLastLineEnd"},
 };
+
+// The cases that run on every shape, one test case a shape, so that the shapes can run
+// side by side.
+class WindowEquivalenceOfShape : public WindowEquivalence, public ::testing::WithParamInterface<ShapeName> {};
 
 // A chapter of count lines of the shape; the lines listed in needles hold "Needle"
 // within their first 80 characters, those in farNeedles only after column 80.
@@ -343,7 +372,23 @@ std::string Chapter(Shape shape, long long count, const std::vector<long long>& 
   return bytes;
 }
 
-const long long Counts[] = {0, 1, 399, 400, 401, 699, 700, 701, 100000};
+// Under the sanitizers every step costs many times as much: the long chapters are
+// shorter there, still of more than one run of window moves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderSanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderSanitizers = true;
+#else
+constexpr bool UnderSanitizers = false;
+#endif
+#else
+constexpr bool UnderSanitizers = false;
+#endif
+constexpr long long LongChapter = UnderSanitizers ? 25000 : 100000;
+constexpr long long MiddleChapter = UnderSanitizers ? 8000 : 20000;
+
+const long long Counts[] = {0, 1, 399, 400, 401, 699, 700, 701, LongChapter};
 
 std::vector<std::string> Times(std::string_view command, int times) { return Repeat(command, times); }
 
@@ -353,57 +398,59 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
   return all;
 }
 
-TEST_F(WindowEquivalence, EndAndPageUpAcrossTheEdges) {
+TEST_P(WindowEquivalenceOfShape, EndAndPageUpAcrossTheEdges) {
   const Scenario scenarios[] = {
       {Join({{std::string(End)}, Times(PageUp, 30), {std::string(End)}, Times(Up, 3)}), {}},
       {Join({Times(PageDown, 20), {std::string(End)}, Times(PageUp, 14), Times(Down, 20)}), {}},
       // Keys typed while End reads are thrown away, the last of them left in lastKey.
       {Join({{std::string(End) + "xy"}, Times(PageUp, 14), {std::string(PageUp) + "z"}}), {}},
   };
-  for (const ShapeName& shape : Shapes)
-    for (long long count : Counts)
-      for (const Scenario& scenario : scenarios) {
-        SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, " +
-                     std::to_string(scenario.commands.size()) + " commands");
-        ExpectSameRuns(Chapter(shape.shape, count), scenario);
-      }
+  const ShapeName& shape = GetParam();
+  for (long long count : Counts)
+    for (const Scenario& scenario : scenarios) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, " +
+                   std::to_string(scenario.commands.size()) + " commands");
+      ExpectSameRuns(Chapter(shape.shape, count), scenario);
+    }
 }
 
 // Opening a chapter at the page where it was left: the window moved on as End moves it,
 // up to the window that holds the line, for a line anywhere in the chapter or past it.
-TEST_F(WindowEquivalence, ResumingAtAFarLine) {
-  for (const ShapeName& shape : Shapes)
-    for (long long count : Counts)
-      for (long long line : {25LL, 375LL, 376LL, 675LL, 676LL, 975LL, 1000LL, count / 2, count - 24, count, count + 900}) {
-        SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, resumed at " +
-                     std::to_string(line));
-        Scenario scenario{Join({Times(PageUp, 2), Times(Down, 3), Times(PageDown, 2)}), {}};
-        scenario.resumeLine = line;
-        ExpectSameRuns(Chapter(shape.shape, count), scenario);
-      }
+TEST_P(WindowEquivalenceOfShape, ResumingAtAFarLine) {
+  const ShapeName& shape = GetParam();
+  for (long long count : Counts) {
+    const std::string chapter = Chapter(shape.shape, count);
+    for (long long line : {25LL, 375LL, 376LL, 675LL, 676LL, 975LL, 1000LL, count / 2, count - 24, count, count + 900}) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, resumed at " +
+                   std::to_string(line));
+      Scenario scenario{Join({Times(PageUp, 2), Times(Down, 3), Times(PageDown, 2)}), {}};
+      scenario.resumeLine = line;
+      ExpectSameRuns(chapter, scenario);
+    }
+  }
 }
 
-TEST_F(WindowEquivalence, Searches) {
-  for (const ShapeName& shape : Shapes)
-    for (long long count : Counts) {
-      SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines");
-      const Scenario nothing{Join({{"Sneedle\r", "x"}, Times(PageUp, 14)}), {}};
-      ExpectSameRuns(Chapter(shape.shape, count), nothing);
-      const Scenario nearTheEnd{Join({{"Sneedle\r", "x", std::string(End)}, Times(PageUp, 14)}), {}};
-      ExpectSameRuns(Chapter(shape.shape, count, {count - 5}), nearTheEnd);
-      const Scenario everyHit{Join({{"Sneedle\r"}, Times("\r", 9), {"x"}, Times(PageUp, 3)}), {}};
-      ExpectSameRuns(Chapter(shape.shape, count, {150, 376, 390, 650, 700, count / 2, count - 1, count}), everyHit);
-      if (shape.shape == Shape::LongLines) {
-        SCOPED_TRACE("only past column 80");
-        ExpectSameRuns(Chapter(shape.shape, count, {}, {200, 390, count - 2}), nothing);
-      }
+TEST_P(WindowEquivalenceOfShape, Searches) {
+  const ShapeName& shape = GetParam();
+  for (long long count : Counts) {
+    SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines");
+    const Scenario nothing{Join({{"Sneedle\r", "x"}, Times(PageUp, 14)}), {}};
+    ExpectSameRuns(Chapter(shape.shape, count), nothing);
+    const Scenario nearTheEnd{Join({{"Sneedle\r", "x", std::string(End)}, Times(PageUp, 14)}), {}};
+    ExpectSameRuns(Chapter(shape.shape, count, {count - 5}), nearTheEnd);
+    const Scenario everyHit{Join({{"Sneedle\r"}, Times("\r", 9), {"x"}, Times(PageUp, 3)}), {}};
+    ExpectSameRuns(Chapter(shape.shape, count, {150, 376, 390, 650, 700, count / 2, count - 1, count}), everyHit);
+    if (shape.shape == Shape::LongLines) {
+      SCOPED_TRACE("only past column 80");
+      ExpectSameRuns(Chapter(shape.shape, count, {}, {200, 390, count - 2}), nothing);
     }
+  }
 }
 
 // The text of a search can stand across the end of one block of the file and the
 // start of the next.
 TEST_F(WindowEquivalence, ASearchFindsTextAcrossTheFilesBlocks) {
-  std::string chapter = Chapter(Shape::LongLines, 100000);
+  std::string chapter = Chapter(Shape::LongLines, LongChapter);
   int planted = 0;
   for (long long block = 1; planted < 6 && block * 65536 < static_cast<long long>(chapter.size()); ++block) {
     for (long long start = block * 65536 - 5; start < block * 65536; ++start) {
@@ -421,22 +468,22 @@ TEST_F(WindowEquivalence, ASearchFindsTextAcrossTheFilesBlocks) {
   ExpectSameRuns(chapter, {{"Sneedle\r", "\r", "\r", "x"}, {}});
 }
 
-TEST_F(WindowEquivalence, AChapterThatShrinksOrGrowsBetweenMoves) {
-  for (const ShapeName& shape : Shapes)
-    for (long long count : {701LL, 20000LL}) {
-      for (long long changed : {count / 3, 350LL, 100LL, count + 1, count * 2 + 77}) {
-        SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, then " +
-                     std::to_string(changed));
-        std::string later = Chapter(shape.shape, changed, {changed - 4});
-        // The 20 Page Downs leave the window moved on once, so that End reads on.
-        ExpectSameRuns(Chapter(shape.shape, count),
-                       {Join({Times(PageDown, 20), {std::string(End)}, Times(PageUp, 14)}), {{20, later}}});
-        ExpectSameRuns(Chapter(shape.shape, count),
-                       {Join({Times(PageDown, 20), {"Sneedle\r", "x"}, Times(PageUp, 14)}), {{20, later}}});
-        ExpectSameRuns(Chapter(shape.shape, count),
-                       {Join({{std::string(End)}, Times(PageUp, 14), {std::string(End)}}), {{1, later}}});
-      }
+TEST_P(WindowEquivalenceOfShape, AChapterThatShrinksOrGrowsBetweenMoves) {
+  const ShapeName& shape = GetParam();
+  for (long long count : {701LL, MiddleChapter}) {
+    for (long long changed : {count / 3, 350LL, 100LL, count + 1, count * 2 + 77}) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " lines, then " +
+                   std::to_string(changed));
+      std::string later = Chapter(shape.shape, changed, {changed - 4});
+      // The 20 Page Downs leave the window moved on once, so that End reads on.
+      ExpectSameRuns(Chapter(shape.shape, count),
+                     {Join({Times(PageDown, 20), {std::string(End)}, Times(PageUp, 14)}), {{20, later}}});
+      ExpectSameRuns(Chapter(shape.shape, count),
+                     {Join({Times(PageDown, 20), {"Sneedle\r", "x"}, Times(PageUp, 14)}), {{20, later}}});
+      ExpectSameRuns(Chapter(shape.shape, count),
+                     {Join({{std::string(End)}, Times(PageUp, 14), {std::string(End)}}), {{1, later}}});
     }
+  }
 }
 
 // Lines added at the end of a chapter of the shape, numbered from 1.
@@ -453,50 +500,52 @@ std::string MoreLines(Shape shape, long long count) {
 // time would have found the chapter as it was, or as it became, at any of its own
 // reads: End must leave what one of those runs leaves (a grown chapter read to its new
 // end), and never a window past its slots.
-TEST_F(WindowEquivalence, EndOnAChapterThatGrowsOrShrinksWhileItReads) {
+TEST_P(WindowEquivalenceOfShape, EndOnAChapterThatGrowsOrShrinksWhileItReads) {
   const Scenario end{{std::string(End)}, {}};
-  for (const ShapeName& shape : Shapes) {
-    SCOPED_TRACE(shape.name);
-    const std::string chapter = Chapter(shape.shape, shape.shape == Shape::LongLines ? 2000 : 30000);
-    ASSERT_GT(chapter.size(), 2u * 65536);
-    long long readings = 0;
-    Run(chapter, end, false, {}, &readings);
-    const Moment asItWas = Run(chapter, end, true).at(1);
+  const ShapeName& shape = GetParam();
+  SCOPED_TRACE(shape.name);
+  const std::string chapter = Chapter(shape.shape, shape.shape == Shape::LongLines ? 2000 : 60000);
+  ASSERT_GT(chapter.size(), 2u * 65536);
+  long long readings = 0;
+  Run(chapter, end, false, {}, &readings);
+  const Moment asItWas = Run(chapter, end, true).at(1);
 
-    // Grown by more lines than a move brings, so that the last move read back is
-    // followed by full ones.
-    const std::string grown = chapter + MoreLines(shape.shape, 700);
-    const Moment asItBecame = Run(grown, end, true).at(1);
-    long long firstUnseen = 0;
+  // Grown by more lines than a move brings, so that the last move read back is
+  // followed by full ones.
+  const std::string grown = chapter + MoreLines(shape.shape, 700);
+  const Moment asItBecame = Run(grown, end, true).at(1);
+  long long firstUnseen = 0;
+  for (long long reading = 1; reading <= readings; ++reading) {
+    SCOPED_TRACE("grown at clock reading " + std::to_string(reading) + " of " + std::to_string(readings));
+    const Moment after =
+        Run(chapter, end, false, {reading, [&] { folder.Write("chapter.txt", grown); }}).at(1);
+    const bool seen = after == asItBecame;
+    ASSERT_TRUE(seen || after == asItWas) << Difference({asItBecame}, {after});
+    // Once a growth comes too late to be read, so do all later ones.
+    if (!seen && firstUnseen == 0) firstUnseen = reading;
+    EXPECT_TRUE(firstUnseen == 0 || !seen || asItBecame == asItWas);
+  }
+  EXPECT_TRUE(firstUnseen == 0 || firstUnseen > readings / 2 || asItBecame == asItWas);
+
+  // Cut short: a reader that had read up to a block's end when the chapter was cut
+  // goes on with the bytes it holds, so it finds the chapter cut at that block's end
+  // or at the cut, whichever is later.
+  for (size_t cut : {size_t{65536 + 10}, chapter.size() / 2, chapter.size() - 50}) {
+    std::vector<Moment> possible;
+    for (size_t found = cut; found < chapter.size(); found = (found / 65536 + 1) * 65536)
+      possible.push_back(Run(chapter.substr(0, found), end, true).at(1));
+    possible.push_back(asItWas);
     for (long long reading = 1; reading <= readings; ++reading) {
-      SCOPED_TRACE("grown at clock reading " + std::to_string(reading) + " of " + std::to_string(readings));
+      SCOPED_TRACE("cut to " + std::to_string(cut) + " bytes at clock reading " + std::to_string(reading));
       const Moment after =
-          Run(chapter, end, false, {reading, [&] { folder.Write("chapter.txt", grown); }}).at(1);
-      const bool seen = after == asItBecame;
-      ASSERT_TRUE(seen || after == asItWas) << Difference({asItBecame}, {after});
-      // Once a growth comes too late to be read, so do all later ones.
-      if (!seen && firstUnseen == 0) firstUnseen = reading;
-      EXPECT_TRUE(firstUnseen == 0 || !seen || asItBecame == asItWas);
-    }
-    EXPECT_TRUE(firstUnseen == 0 || firstUnseen > readings / 2 || asItBecame == asItWas);
-
-    // Cut short: a reader that had read up to a block's end when the chapter was cut
-    // goes on with the bytes it holds, so it finds the chapter cut at that block's end
-    // or at the cut, whichever is later.
-    for (size_t cut : {size_t{65536 + 10}, chapter.size() / 2, chapter.size() - 50}) {
-      std::vector<Moment> possible;
-      for (size_t found = cut; found < chapter.size(); found = (found / 65536 + 1) * 65536)
-        possible.push_back(Run(chapter.substr(0, found), end, true).at(1));
-      possible.push_back(asItWas);
-      for (long long reading = 1; reading <= readings; ++reading) {
-        SCOPED_TRACE("cut to " + std::to_string(cut) + " bytes at clock reading " + std::to_string(reading));
-        const Moment after =
-            Run(chapter, end, false, {reading, [&] { folder.Write("chapter.txt", chapter.substr(0, cut)); }}).at(1);
-        ASSERT_TRUE(std::find(possible.begin(), possible.end(), after) != possible.end())
-            << Difference({possible.front()}, {after});
-      }
+          Run(chapter, end, false, {reading, [&] { folder.Write("chapter.txt", chapter.substr(0, cut)); }}).at(1);
+      ASSERT_TRUE(std::find(possible.begin(), possible.end(), after) != possible.end())
+          << Difference({possible.front()}, {after});
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, WindowEquivalenceOfShape, ::testing::ValuesIn(Shapes),
+                         [](const ::testing::TestParamInfo<ShapeName>& info) { return std::string(info.param.id); });
 
 }  // namespace

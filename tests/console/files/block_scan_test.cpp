@@ -3,6 +3,7 @@
 // the bytes next to them, at every start and end offset near the 64-byte chunks' edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,9 +15,14 @@ namespace {
 
 using console::Byte;
 
-int PassLineEndsByBytes(const std::vector<Byte>& bytes, int from, int to, long long& count) {
-  for (int at = from; at < to; ++at)
+int PassLineEndsByBytes(const std::vector<Byte>& bytes, int from, int& to, long long& count) {
+  for (int at = from; at < to; ++at) {
+    if (bytes[at] == 26) {
+      to = at;
+      return at;
+    }
     if (bytes[at] == 13 && --count == 0) return at + 1;
+  }
   return to;
 }
 
@@ -49,16 +55,21 @@ TEST(BlockScans, PassLineEndsStopsJustAfterTheCountedEnd) {
   for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
     const console::BlockScans& scans = console::ScanVariant(variant);
     SCOPED_TRACE(scans.name);
-    for (int round = 0; round < 300; ++round) {
-      std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 700));
+    for (int round = 0; round < 3000; ++round) {
+      std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 3000));
       const int size = static_cast<int>(bytes.size());
       int from = static_cast<int>(random() % static_cast<unsigned>(size));
       int to = from + static_cast<int>(random() % static_cast<unsigned>(size - from + 1));
-      long long count = 1 + random() % 40;
+      // Bytes 26 only now and then, so that many passes go on to their count or to the end.
+      for (Byte& b : bytes)
+        if (b == 26 && random() % 8 != 0) b = 13;
+      long long count = 1 + random() % (round % 2 ? 40 : 400);
       long long expectedCount = count, gotCount = count;
-      int expected = PassLineEndsByBytes(bytes, from, to, expectedCount);
-      ASSERT_EQ(scans.passLineEnds(bytes.data(), from, to, gotCount), expected) << from << ".." << to;
+      int expectedTo = to, gotTo = to;
+      int expected = PassLineEndsByBytes(bytes, from, expectedTo, expectedCount);
+      ASSERT_EQ(scans.passLineEnds(bytes.data(), from, gotTo, gotCount), expected) << from << ".." << to;
       ASSERT_EQ(gotCount, expectedCount);
+      ASSERT_EQ(gotTo, expectedTo) << "where a byte 26 ended the bytes";
     }
   }
 }
@@ -67,7 +78,8 @@ TEST(BlockScans, FindTextFindsTheFirstPlaceAsUpperCaseComparesIt) {
   std::mt19937 random(11);
   const std::vector<std::vector<Byte>> texts = {
       {'E'}, {'N', 'E'}, {'E', 'E', 'E'}, {'@', 'E'}, {'N', ' ', 'E', 'N'}, {'E' ^ 0x80, 'N'},
-      {'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E'}, {'['}, {0, 'E'},
+      {'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E'}, {'['}, {0, 'E'}, {'E', 'Q', 'N'}, {' ', 'E', ' '},
+      {'N', 'E', 'E', 'N', '@', 'E'},
   };
   for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
     const console::BlockScans& scans = console::ScanVariant(variant);
@@ -81,6 +93,45 @@ TEST(BlockScans, FindTextFindsTheFirstPlaceAsUpperCaseComparesIt) {
       ASSERT_EQ(scans.findText(bytes.data(), from, to, text.data(), static_cast<int>(text.size())),
                 FindTextByBytes(bytes, from, to, text))
           << "text of " << text.size() << " bytes in " << from << ".." << to;
+    }
+  }
+}
+
+// The facts of text given in pieces of any size to each variant are those of the
+// bytewise variant given the whole at once; the pieces end anywhere in a chunk, and
+// pieces as long as a group of chunks are passed as such.
+TEST(BlockScans, GatherTextFactsFindsTheSameInAnyPieces) {
+  std::mt19937 random(13);
+  const console::BlockScans& bytewise = console::ScanVariant(0);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 3000));
+    if (round % 2 == 0) {
+      // Lines of plain text, so that chunks and groups of chunks are passed at once too,
+      // with now and then a line of 80 or more or a byte of the random kind.
+      for (size_t at = 0; at < bytes.size();) {
+        const size_t length = random() % 16 == 0 ? 80 + random() % 3 : 40 + random() % 40;
+        for (size_t k = 0; k < length && at < bytes.size(); ++k, ++at)
+          if (random() % 400 != 0) bytes[at] = random() % 30 == 0 ? static_cast<Byte>(0x80 + random() % 0x40) : Byte{'a'};
+        if (at < bytes.size()) bytes[at++] = 13;
+        if (at < bytes.size() && random() % 4 != 0) bytes[at++] = 10;
+      }
+    }
+    if (random() % 3 == 0) std::replace(bytes.begin(), bytes.end(), Byte{26}, Byte{'z'});
+    const int size = static_cast<int>(bytes.size());
+    console::TextFacts whole;
+    bytewise.gatherTextFacts(bytes.data(), size, whole);
+    bytewise.gatherTextFacts(bytes.data(), 0, whole);
+    for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
+      const console::BlockScans& scans = console::ScanVariant(variant);
+      console::TextFacts pieces;
+      for (int at = 0; at < size;) {
+        const int piece = std::min(size - at, 1 + static_cast<int>(random() % 1200));
+        scans.gatherTextFacts(bytes.data() + at, piece, pieces);
+        at += piece;
+      }
+      scans.gatherTextFacts(bytes.data(), 0, pieces);
+      pieces.offset = whole.offset;  // a pass that stops early has not counted every piece given
+      ASSERT_TRUE(pieces == whole) << scans.name << ", round " << round;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,61 @@ TEST_F(TextFile, SkipTextLinesWithoutStopsAtALineThatHoldsTheText) {
     ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
     EXPECT_TRUE(console::SkipTextLinesWithout(file, 3, "NEEDLE")) << "in a line after the ones passed";
   }
+}
+
+// Passing many stretches at once ends as passing them one call at a time: as many
+// stretches, the same places, on chapters of every line end, with the text here and
+// there and across the blocks' edges, and with a byte 26.
+TEST_F(TextFile, SkipStretchesWithoutPassesAsManyCallsWould) {
+  std::mt19937 random(5);
+  const char* const ends[] = {"\r\n", "\r", "\r\n", "\n\r"};
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    while (bytes.size() < 3u * TextFileBufferSize) {
+      bytes += std::string(random() % (round % 2 ? 140 : 12), 'a' + static_cast<char>(round % 26));
+      if (random() % 400 == 0) bytes += "neEDle";
+      bytes += ends[random() % 4];
+    }
+    if (round % 5 == 4) bytes[bytes.size() - 1000 - random() % 9000] = 26;
+    folder.Write("chapter.txt", bytes);
+    for (const char* text : {"", "NEEDLE"})
+      for (long long count : {1LL, 7LL, 300LL})
+        for (long long most : {1LL, 3LL, 1LL << 40}) {
+          SCOPED_TRACE("round " + std::to_string(round) + ", text \"" + text + "\", stretches of " +
+                       std::to_string(count) + ", at most " + std::to_string(most));
+          ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+          long long expected = 0;
+          console::TextPlace expectedLast, expectedNext;
+          while (expected < most) {
+            console::TextPlace start = console::PlaceOf(file);
+            if (!console::SkipTextLinesWithout(file, count, text)) break;
+            ++expected;
+            expectedLast = start;
+            expectedNext = console::PlaceOf(file);
+          }
+          ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+          console::TextPlace last, next;
+          ASSERT_EQ(console::SkipStretchesWithout(file, count, most, text, last, next), expected);
+          EXPECT_EQ(last.offset, expectedLast.offset);
+          EXPECT_EQ(last.lineFeedToSkip, expectedLast.lineFeedToSkip);
+          EXPECT_EQ(next.offset, expectedNext.offset);
+          EXPECT_EQ(next.lineFeedToSkip, expectedNext.lineFeedToSkip);
+        }
+  }
+}
+
+// A text is never made of the end of one line and the start of a line in a later block.
+TEST_F(TextFile, SkipStretchesWithoutJoinsNoBytesAcrossALineEnd) {
+  std::string bytes(static_cast<size_t>(TextFileBufferSize) - 3, 'x');
+  bytes += "nee";
+  while (bytes.size() < 2u * TextFileBufferSize - 1) bytes += bytes.size() % 50 == 0 ? '\r' : 'y';
+  bytes += "\rdle\r";
+  folder.Write("chapter.txt", bytes);
+  ASSERT_EQ(console::OpenTextFile(file, "chapter.txt"), 0);
+  console::TextPlace last, next;
+  long long lines = 0;
+  for (char b : bytes) lines += b == '\r';
+  EXPECT_EQ(console::SkipStretchesWithout(file, 1, 1LL << 40, "NEEDLE", last, next), lines);
 }
 
 TEST_F(TextFile, ReturningToAPlaceReadsOnFromThere) {

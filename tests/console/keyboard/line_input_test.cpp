@@ -31,6 +31,18 @@ struct EditCase {
   std::string kept;    // the line's text, which is also its echo on the next row
 };
 
+// A new start is a new run of the reader: nothing typed in the one before comes back.
+TEST(LineInput, ANewStartForgetsTheLineTypedBefore) {
+  console::headless::Start();
+  TypeLine<80>("secret\r");
+  console::headless::Start();
+  EXPECT_EQ(TypeLine<80>("\x06\r"), "");
+  console::headless::Start();
+  TypeLine<80>("secret\r");
+  console::headless::Start();
+  EXPECT_EQ(TypeLine<80>("\x04\x04x\r"), "x");
+}
+
 TEST(LineInput, EditingKeys) {
   const EditCase cases[] = {
       {"plain characters", "\r", "abc\r", "abc"},

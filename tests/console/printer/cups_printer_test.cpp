@@ -31,6 +31,7 @@
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_outputs.h"
 #include "console/files/text_file.h"
+#include "tests/console/printer/print_service_place.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/screen_text.h"
 #include "tests/viewer/chapter_fixture.h"
@@ -108,7 +109,7 @@ class PrintService : public ::testing::Test {
                                                 "\nState Idle\nAccepting Yes\n</DefaultPrinter>\n"
                                                 "<Printer closedq>\nDeviceURI foliotest:" +
                                                 received + ".closed\nState Idle\nAccepting No\n</Printer>\n");
-    setenv("CUPS_SERVER", socketPath.c_str(), 1);
+    printer_testing::UsePrintServiceAt(socketPath.c_str());
     unsetenv("LPDEST");
     unsetenv("PRINTER");
 
@@ -195,7 +196,7 @@ TEST_F(PrintService, AChapterArrivesAsOneJobInUtf8) {
   int before = JobsReceived();
   std::string startBytes = FileBytes(received);
   viewer_testing::OpenChapter(
-      folder, "\xC9\xCD\xCD\xBB\r\n\xBA caf\x82 \xBA\r\n" + std::string(75, 'L') + "\r\n\r\n\xC8\xCD\xCD\xBC");
+      folder, "\xC9\xCD\xCD\xBB\r\n\xBA caf\x82 \xBA\r\n" + std::string(85, 'L') + "\r\n\r\n\xC8\xCD\xCD\xBC");
   viewer::LoadChapterStart();
   console::InstallPrinterOutput(console::OpenPrinterOutput("cups:folioq"));
   console::headless::AddKeys(console::headless::NowMillis() + 1000, "Y");
@@ -205,7 +206,7 @@ TEST_F(PrintService, AChapterArrivesAsOneJobInUtf8) {
   std::this_thread::sleep_for(200ms);  // a second job, had one been made, would show now
   EXPECT_EQ(JobsReceived(), before + 1);
   EXPECT_EQ(FileBytes(received).substr(startBytes.size()), "\u2554\u2550\u2550\u2557\r\n\u2551 caf\u00E9 \u2551\r\n" +
-                                                               std::string(70, 'L') +
+                                                               std::string(80, 'L') +
                                                                "\r\n\r\n\u255A\u2550\u2550\u255D\r\n");
 }
 

@@ -35,6 +35,7 @@
 #include "console/printer/printer_outputs.h"
 #include "console/printer/reported_name.h"
 #include "console/files/text_file.h"
+#include "tests/console/printer/print_service_place.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -106,8 +107,8 @@ class Signaller {
   std::thread thread_;
 };
 
-// A service that takes connections and never answers, at the one place libcups is told
-// to look (it reads CUPS_SERVER once), made when first wanted and removed at exit.
+// A service that takes connections and never answers, made when first wanted and
+// removed at exit.
 char silentFolder[64];
 char silentSocket[96];
 
@@ -122,7 +123,7 @@ const char* SilentServicePlace() {
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s", silentSocket);
   bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
   listen(listener, 16);
-  setenv("CUPS_SERVER", silentSocket, 1);
+  printer_testing::UsePrintServiceAt(silentSocket);
   std::atexit([] {
     unlink(silentSocket);
     rmdir(silentFolder);

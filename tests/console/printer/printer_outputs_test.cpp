@@ -24,6 +24,7 @@
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_characters.h"
 #include "console/files/text_file.h"
+#include "tests/console/printer/print_service_place.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -154,13 +155,12 @@ TEST_F(PrinterOutputs, NextJobWorksAfterAFailure) {
   EXPECT_EQ(FileBytes(path), "kept\r\n");
 }
 
-// The service is looked for at a socket in the test's folder. libcups reads CUPS_SERVER
-// once, so both cases share one place: first nothing listens there, then a socket that
-// takes connections and never answers.
+// The service is looked for at a socket in the test's folder: first nothing listens
+// there, then a socket that takes connections and never answers.
 TEST_F(PrinterOutputs, PrintServiceThatIsMissingOrSilentFailsTheJob) {
   char place[108];
   std::snprintf(place, sizeof place, "%s/cups.sock", folder.c_str());
-  setenv("CUPS_SERVER", place, 1);
+  printer_testing::UsePrintServiceAt(place);
 
   for (const char* setting : {"cups:office", static_cast<const char*>(nullptr)})
     EXPECT_EQ(PrintJob(console::OpenPrinterOutput(setting), {"a line"}),

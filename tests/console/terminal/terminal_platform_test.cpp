@@ -184,8 +184,9 @@ TEST(TerminalPlatformTest, TheWayOutClearsTheLastFrameBeforeTheNormalScreen) {
     pty.backend().Restore();
     ASSERT_TRUE(pty.WaitForReceived(c.clear))
         << testing::PrintToString(pty.Received());
+    // The rest of the frame may still have been on its way; nothing of it after the clear.
     std::string sent = pty.Received();
-    EXPECT_EQ(sent.find('G'), std::string::npos);
+    EXPECT_EQ(sent.find('G', sent.find(c.clear)), std::string::npos);
     if (!c.normalScreen.empty()) {
       ASSERT_TRUE(pty.WaitForReceived(c.normalScreen));
       EXPECT_LT(pty.Received().find(c.clear), pty.Received().find(c.normalScreen));

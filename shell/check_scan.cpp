@@ -1,8 +1,8 @@
-#include "shell/book_scan.h"
+#include "shell/check_scan.h"
 
 #include "console/console.h"
-#include "console/files/end_of_file_mark.h"
 #include "console/files/text_file.h"
+#include "console/files/text_file_facts.h"
 
 namespace shell {
 
@@ -58,23 +58,18 @@ void ScanConfig(ConfigFacts& config) {
       console::SetText(k == 6 ? config.sound : config.alignment,
                        {reinterpret_cast<const char*>(lineBytes), static_cast<size_t>(config.lines[k].length)});
   }
+  // A Ctrl-Z may stand after the lines the reader reads: the whole file is passed for it.
+  ChapterFacts whole;
+  console::OpenTextFile(toolkit::chapterFile, ConfigFileName);
+  console::GatherTextFileFacts(toolkit::chapterFile, whole);
   console::CloseTextFile(toolkit::chapterFile);
-  config.endMarkLine = console::EarlyEndMarkLine(ConfigFileName);
+  config.endMarkLine = whole.endMarkLine;
 }
 
 ChapterFacts ScanChapter() {
   ChapterFacts chapter;
-  while (!console::AtEndOfFile(toolkit::chapterFile)) {
-    const LineFacts facts = ReadLineFacts();
-    ++chapter.lines;
-    if (facts.length > PageColumns && ++chapter.longLines == 1) chapter.firstLong = chapter.lines;
-    if (facts.lineFeed && chapter.firstLineFeed == 0) chapter.firstLineFeed = chapter.lines;
-    if (facts.tab && chapter.firstTab == 0) chapter.firstTab = chapter.lines;
-    if (facts.utf8Sequences > 0 && chapter.firstUtf8 == 0) chapter.firstUtf8 = chapter.lines;
-    chapter.utf8Sequences += facts.utf8Sequences;
-    chapter.strayHighBytes += facts.strayHighBytes;
-  }
-  chapter.endMarkLine = console::EarlyEndMarkLine(toolkit::chapterFile.name.view());
+  chapter.lineWidth = PageColumns;
+  console::GatherTextFileFacts(toolkit::chapterFile, chapter);
   console::CloseTextFile(toolkit::chapterFile);
   return chapter;
 }

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "console/files/folders.h"
-#include "shell/book_check.h"
+#include "shell/check_report.h"
 #include "tests/fuzz/fuzz_folder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The book check: a sound book gives its report and status 0; each problem a book maker
 // needs to hear about is named, under what it concerns, and gives status 1.
-#include "shell/book_check.h"
+#include "shell/check_report.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -46,7 +46,7 @@ class BookCheck : public ::testing::Test {
   void SetUp() override {
     folder.Write("book.cfg", ConfigText(SoundLayout()));
     folder.Write("first.txt", NumberedLines("first", 30));
-    folder.Write("second.txt", "Caf\x82 cr\x8Ame br\x96l\x82" "e, 3\xF8 \xAB\r\n" + std::string(80, 'x') + "\r\n");
+    folder.Write("second.txt", "Caf\x82 cr\x8Ame br\x96l\x82" "e, 3\xF8 \xAB\r\n" + std::string(79, 'x') + "\r\n");
   }
 };
 
@@ -173,6 +173,28 @@ TEST_F(BookCheck, EachProblemIsNamedWhereItIs) {
        [](const BookFolder& f) { f.Write("second.txt", "short\r\n" + std::string(81, 'x') + "\r\nshort\r\n" + std::string(200, 'y') + "\r\n"); },
        "2 lines longer than 80 characters (the first is line 2): the page shows the first 80 of each",
        SecondEntry + "second.txt    4 lines"},
+      {"a chapter with lines of exactly 80",
+       [](const BookFolder& f) {
+         f.Write("second.txt", "short\r\n" + std::string(79, 'x') + "\r\n" + std::string(80, 'y') + "\r\nshort\r\n" +
+                                   std::string(80, 'z') + "\r\n" + std::string(81, 'w') + "\r\n");
+       },
+       "2 lines of exactly 80 characters (the first is line 3) take two rows and hide the line above",
+       SecondEntry + "second.txt    6 lines"},
+      {"a chapter with one line of exactly 80", [](const BookFolder& f) { f.Write("second.txt", std::string(80, 'y')); },
+       "1 line of exactly 80 characters (the first is line 1) takes two rows and hides the line above",
+       SecondEntry + "second.txt    1 line"},
+      {"a chapter with control characters",
+       [](const BookFolder& f) {
+         f.Write("second.txt", "plain\r\n\x1B[1mbold\x1B[0m\r\npage\f\r\nNUL" + std::string(1, '\0') + "\r\n");
+       },
+       "4 control characters (the first, Esc, on line 2): the page shows each as a picture, such as \xE2\x86\x90",
+       SecondEntry + "second.txt    4 lines"},
+      {"a chapter with one backspace", [](const BookFolder& f) { f.Write("second.txt", "plain\r\nov\berstrike\r\n"); },
+       "1 control character (the first, backspace, on line 2): the page shows each as a picture, such as \xE2\x97\x98",
+       SecondEntry + "second.txt    2 lines"},
+      {"a chapter with a bell", [](const BookFolder& f) { f.Write("second.txt", "ring\x07\r\n"); },
+       "1 control character (the first, byte 7, on line 1): the page shows each as a picture, such as \xE2\x80\xA2",
+       SecondEntry + "second.txt    1 line"},
       {"a Ctrl-Z inside a chapter", [](const BookFolder& f) { f.Write("second.txt", "one\r\ntwo\r\n\x1Athree\r\n"); },
        "line 3: a Ctrl-Z ends the chapter here; the rest is never shown", SecondEntry + "second.txt    2 lines"},
       {"a chapter with tabs", [](const BookFolder& f) { f.Write("second.txt", "a\r\n\tb\r\n"); },

@@ -1,4 +1,4 @@
-#include "shell/book_check.h"
+#include "shell/check_report.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -14,7 +14,7 @@
 #include "console/files/text_file.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
-#include "shell/book_scan.h"
+#include "shell/check_scan.h"
 #include "toolkit/program_state.h"
 
 namespace shell {
@@ -144,14 +144,39 @@ const char* OpenFailure(int errorNumber) {
   }
 }
 
+// The name of a control byte that text editors and terminals give it, or number.
+const char* ControlName(Byte control, const char* number) {
+  switch (control) {
+    case 0: return "NUL";
+    case 8: return "backspace";
+    case 12: return "form feed";
+    case 27: return "Esc";
+    default: return number;
+  }
+}
+
 void ReportChapterText(const ChapterFacts& chapter) {
   if (chapter.lines == 0) Problem("the file is empty: its page stays blank\n");
   if (chapter.firstLineFeed > 0) {
     Problem("line %lld: lines end with a line feed alone, but the reader needs carriage return and line feed:"
             " it takes such lines as one\n", chapter.firstLineFeed);
-  } else if (chapter.longLines > 0) {
-    Problem("%lld line%s longer than %d characters (the first is line %lld): the page shows the first %d of each\n",
-            chapter.longLines, chapter.longLines == 1 ? "" : "s", PageColumns, chapter.firstLong, PageColumns);
+  } else {
+    if (chapter.longLines > 0)
+      Problem("%lld line%s longer than %d characters (the first is line %lld): the page shows the first %d of each\n",
+              chapter.longLines, chapter.longLines == 1 ? "" : "s", PageColumns, chapter.firstLong, PageColumns);
+    // Such a line fills its row, and its line end moves on to the row below, left empty.
+    if (chapter.fullLines > 0)
+      Problem("%lld line%s of exactly %d characters (the first is line %lld) take%s two rows and hide%s the line above\n",
+              chapter.fullLines, chapter.fullLines == 1 ? "" : "s", PageColumns, chapter.firstFull,
+              chapter.fullLines == 1 ? "s" : "", chapter.fullLines == 1 ? "s" : "");
+  }
+  if (chapter.controls > 0) {
+    const char control = static_cast<char>(chapter.firstControl);
+    char name[16];
+    std::snprintf(name, sizeof name, "byte %d", chapter.firstControl);
+    Problem("%lld control character%s (the first, %s, on line %lld): the page shows each as a picture, such as %s\n",
+            chapter.controls, chapter.controls == 1 ? "" : "s", ControlName(chapter.firstControl, name),
+            chapter.firstControlLine, Glyphs({&control, 1}));
   }
   if (chapter.utf8Sequences > 0 && chapter.strayHighBytes == 0)
     Problem("UTF-8 text (from line %lld): the reader shows code page 437, so each such character shows as two or"

@@ -1,4 +1,4 @@
-#include "viewer/reading_place.h"
+#include "viewer/page_line.h"
 
 #include "viewer/line_window.h"
 #include "viewer/status_line.h"

@@ -1,10 +1,12 @@
 #pragma once
 // What book.cfg and the chapter files hold beyond what the reader keeps of them, for the
-// book check: each line's length as written, its line ends, tabs and UTF-8, and a Ctrl-Z
-// that ends the data before the file ends. The files are read through chapterFile, line
-// by line as the reader reads them.
+// book check: each line's length as written, its line ends, tabs, control bytes and
+// UTF-8, and a Ctrl-Z that ends the data before the file ends. The files are read through
+// chapterFile: book.cfg line by line as the reader reads it, a chapter in one pass of
+// whole blocks.
 #include <string_view>
 
+#include "console/files/block_scan.h"
 #include "shell/book_catalogue.h"
 #include "toolkit/program_state.h"
 #include "viewer/line_window.h"
@@ -39,12 +41,8 @@ struct ConfigFacts {
 // The bytes a UTF-8 editor may put at the start of a file.
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// What a chapter file holds, read to its end as the viewer reads it.
-struct ChapterFacts {
-  long long lines = 0, longLines = 0, firstLong = 0, firstLineFeed = 0, firstTab = 0, firstUtf8 = 0;
-  long long utf8Sequences = 0, strayHighBytes = 0;
-  long long endMarkLine = 0;  // a Ctrl-Z with more after it stands on this line
-};
+// What a chapter file holds, its lines counted and measured as the viewer reads them.
+using ChapterFacts = console::TextFacts;
 
 // Reads book.cfg, which can be opened, into config.
 void ScanConfig(ConfigFacts& config);

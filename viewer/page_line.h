@@ -1,6 +1,7 @@
 #pragma once
-// Where the reader is in the chapter, as a line of the file: the page last drawn, and
-// the page a chapter is to open at when the place where it was left is remembered.
+// The page as a line of the file: the bottom line of the page last drawn, and of the page
+// a chapter is to open at when the place where it was left is kept (the kept places
+// themselves are the shell's reading positions).
 namespace viewer {
 
 // The file line on the bottom row of the page to open the next chapter at; 0 (the

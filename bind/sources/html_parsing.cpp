@@ -1,0 +1,168 @@
+#include "bind/sources/html_parsing.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "bind/bind_fault.h"
+
+namespace bind {
+
+namespace {
+
+// One run of the parser: what it reads from, where it puts what it finds, and the first
+// fault, kept until the parser has returned (no exception passes through libxml2).
+struct Parsing {
+  Parsing(ByteInput& from, HtmlHandler& to, const std::string& name) : input(from), handler(to), shown(name) {}
+  ByteInput& input;
+  HtmlHandler& handler;
+  const std::string& shown;
+  htmlParserCtxtPtr parser = nullptr;
+  std::string head;         // the first bytes, read ahead
+  std::string_view piece;
+  bool looked = false;      // the first byte of markup was seen (or a wide encoding's mark)
+  bool checkBytes = true;   // false for UTF-16, whose text holds NUL bytes
+  bool started = false;
+  std::exception_ptr fault;
+};
+
+[[noreturn]] void NotMarkup(const Parsing& parsing) { throw BindFault{parsing.shown + ": not XML nor HTML"}; }
+
+// Markup begins with '<' after a byte order mark and white space; a NUL byte is never text.
+void CheckPiece(Parsing& parsing, std::string_view piece) {
+  if (!parsing.started) {
+    parsing.started = true;
+    if (piece.starts_with("\xFF\xFE") || piece.starts_with("\xFE\xFF")) {
+      parsing.checkBytes = false;
+      return;
+    }
+    if (piece.starts_with("\xEF\xBB\xBF")) piece.remove_prefix(3);
+  }
+  if (!parsing.checkBytes) return;
+  if (std::memchr(piece.data(), 0, piece.size()) != nullptr) NotMarkup(parsing);
+  if (parsing.looked) return;
+  const size_t first = piece.find_first_not_of(" \t\r\n\f");
+  if (first == std::string_view::npos) return;
+  if (piece[first] != '<') NotMarkup(parsing);
+  parsing.looked = true;
+}
+
+// Fills as much of the parser's buffer as the input gives: the parser reads ahead a few
+// hundred bytes at a time and misreads markup cut into shorter reads.
+int ReadInput(void* context, char* buffer, int length) {
+  Parsing& parsing = *static_cast<Parsing*>(context);
+  try {
+    size_t filled = 0;
+    while (filled < static_cast<size_t>(length)) {
+      if (parsing.piece.empty()) {
+        parsing.piece = parsing.input.Next();
+        if (parsing.piece.empty()) break;
+        CheckPiece(parsing, parsing.piece);
+      }
+      const size_t count = std::min(parsing.piece.size(), static_cast<size_t>(length) - filled);
+      std::memcpy(buffer + filled, parsing.piece.data(), count);
+      parsing.piece.remove_prefix(count);
+      filled += count;
+    }
+    return static_cast<int>(filled);
+  } catch (...) {
+    parsing.fault = std::current_exception();
+    return -1;
+  }
+}
+
+// Runs one call of the handler, keeping a fault and stopping the parser after it.
+template <typename Call>
+void Handle(void* context, Call call) {
+  Parsing& parsing = *static_cast<Parsing*>(context);
+  if (parsing.fault) return;
+  try {
+    call(parsing.handler);
+  } catch (...) {
+    parsing.fault = std::current_exception();
+  }
+  if (parsing.fault || parsing.handler.Done()) xmlStopParser(parsing.parser);
+}
+
+std::string_view Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+void OnStart(void* context, const xmlChar* name, const xmlChar** attributes) {
+  Handle(context, [&](HtmlHandler& handler) {
+    handler.StartElement(Chars(name), reinterpret_cast<const char* const*>(attributes));
+  });
+}
+
+void OnEnd(void* context, const xmlChar* name) {
+  Handle(context, [&](HtmlHandler& handler) { handler.EndElement(Chars(name)); });
+}
+
+void OnText(void* context, const xmlChar* text, int length) {
+  Handle(context, [&](HtmlHandler& handler) {
+    handler.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+  });
+}
+
+// Reads the document's first kilobyte ahead; whether it names its encoding (a byte order
+// mark, an XML declaration's encoding or a meta charset).
+bool DeclaresEncoding(Parsing& parsing) {
+  constexpr size_t lookedAt = 1024;
+  while (parsing.head.size() < lookedAt) {
+    const std::string_view piece = parsing.input.Next();
+    if (piece.empty()) break;
+    CheckPiece(parsing, piece);
+    parsing.head += piece;
+  }
+  parsing.piece = parsing.head;
+  if (!parsing.checkBytes || parsing.head.starts_with("\xEF\xBB\xBF")) return true;
+  std::string lower = parsing.head.substr(0, lookedAt);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower.find("charset") != std::string::npos || lower.find("encoding=") != std::string::npos;
+}
+
+}  // namespace
+
+const char* AttributeValue(const char* const* attributes, std::string_view name) {
+  if (attributes == nullptr) return nullptr;
+  for (; attributes[0] != nullptr; attributes += 2)
+    if (name == attributes[0]) return attributes[1] != nullptr ? attributes[1] : "";
+  return nullptr;
+}
+
+void ParseHtml(ByteInput& input, HtmlHandler& handler, const std::string& shown) {
+  Parsing parsing(input, handler, shown);
+  const bool declared = DeclaresEncoding(parsing);
+  htmlParserCtxtPtr parser = htmlNewParserCtxt();
+  if (parser == nullptr) throw BindFault{shown + ": out of memory"};
+  parsing.parser = parser;
+  xmlSAXHandler sax{};
+  sax.startElement = OnStart;
+  sax.endElement = OnEnd;
+  sax.characters = OnText;
+  sax.ignorableWhitespace = OnText;
+  sax.cdataBlock = OnText;
+  sax.initialized = 1;
+  *parser->sax = sax;
+  parser->userData = &parsing;
+  htmlCtxtUseOptions(parser, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+  xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(ReadInput, nullptr, &parsing, XML_CHAR_ENCODING_NONE);
+  xmlParserInputPtr stream = buffer != nullptr ? xmlNewIOInputStream(parser, buffer, XML_CHAR_ENCODING_NONE) : nullptr;
+  if (stream == nullptr) {
+    if (buffer != nullptr) xmlFreeParserInputBuffer(buffer);
+    htmlFreeParserCtxt(parser);
+    throw BindFault{shown + ": out of memory"};
+  }
+  inputPush(parser, stream);
+  // Without a declared encoding the parser would take Latin-1; a book today is UTF-8 (and
+  // the parser still falls back to Latin-1 where the bytes are not UTF-8).
+  if (!declared) xmlSwitchEncoding(parser, XML_CHAR_ENCODING_UTF8);
+  htmlParseDocument(parser);
+  const bool outOfMemory = parser->errNo == XML_ERR_NO_MEMORY;
+  htmlFreeParserCtxt(parser);
+  if (parsing.fault) std::rethrow_exception(parsing.fault);
+  if (outOfMemory) throw BindFault{shown + ": out of memory"};
+}
+
+}  // namespace bind

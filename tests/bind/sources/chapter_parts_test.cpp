@@ -1,0 +1,100 @@
+// Many chapters joined into parts: the measure of the first reading, balanced parts, part
+// titles cut fairly, and the joined text with each inner chapter's heading on a line of
+// its own after a blank line.
+#include "bind/sources/chapter_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bind/bind_fault.h"
+#include "tests/bind/sources/recording_sink.h"
+
+namespace {
+
+// A source of chapters, read twice as the joining needs.
+struct SourceChapter {
+  std::string title;  // given to BeginChapter
+  std::string text;
+};
+
+void Play(const std::vector<SourceChapter>& chapters, bind::ChapterSink& sink) {
+  for (const SourceChapter& chapter : chapters) {
+    sink.BeginChapter(chapter.title);
+    sink.Write(chapter.text);
+  }
+}
+
+std::vector<RecordedChapter> Joined(const std::vector<SourceChapter>& chapters, int parts) {
+  bind::ChapterMeasure measure("novel.txt");
+  Play(chapters, measure);
+  RecordingSink sink;
+  bind::PartJoiner joiner(sink, measure.Chapters(), parts);
+  Play(chapters, joiner);
+  return sink.chapters;
+}
+
+TEST(ChapterParts, BalancesConsecutiveChapters) {
+  EXPECT_EQ(bind::PartStarts({10, 10, 10, 10}, 2), (std::vector<int>{0, 2}));
+  EXPECT_EQ(bind::PartStarts({100, 1, 1, 1, 1, 100}, 3), (std::vector<int>{0, 1, 5}));
+  EXPECT_EQ(bind::PartStarts({5, 5, 5}, 20), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(bind::PartStarts({1, 1, 1, 1, 1, 1, 1}, 3), (std::vector<int>{0, 2, 5}));
+  const std::vector<int> starts = bind::PartStarts(std::vector<long long>(135, 1000), 20);
+  ASSERT_EQ(starts.size(), 20u);
+  for (size_t part = 1; part < starts.size(); ++part) {
+    const int size = starts[part] - starts[part - 1];
+    EXPECT_TRUE(size == 6 || size == 7) << "part " << part << " holds " << size;
+  }
+}
+
+TEST(ChapterParts, SharesPartsAmongInputs) {
+  EXPECT_EQ(bind::ShareParts({1, 1, 3}, 20), (std::vector<int>{1, 1, 3}));
+  EXPECT_EQ(bind::ShareParts({1, 135, 1}, 20), (std::vector<int>{1, 18, 1}));
+  EXPECT_EQ(bind::ShareParts({30, 10}, 20), (std::vector<int>{15, 5}));
+  EXPECT_EQ(bind::ShareParts({40, 2}, 20), (std::vector<int>{19, 1}));
+  EXPECT_EQ(bind::ShareParts({5, 5, 5}, 2), (std::vector<int>{1, 1, 1}));
+}
+
+TEST(ChapterParts, TitlesPartsAfterTheirFirstAndLastChapter) {
+  EXPECT_EQ(bind::PartTitle("I. Loomings", "III. The Spouter"), "I. Loomings - III. The Spouter");
+  EXPECT_EQ(bind::PartTitle("CHAPTER I. In Which the Story Begins", "CHAPTER II. The Road"),
+            "CHAPTER I. In - CHAPTER II. The");
+  EXPECT_EQ(bind::PartTitle("I", "CHAPTER II. A Very Long Title Indeed"), "I - CHAPTER II. A Very Long Title");
+  EXPECT_EQ(bind::PartTitle("CHAPTER I. A Very Long Title Indeed", "II"), "CHAPTER I. A Very Long Title - II");
+}
+
+TEST(ChapterParts, JoinsChaptersIntoParts) {
+  const std::vector<SourceChapter> chapters = {
+      {"", "I. One\n\nText one.\n"},
+      {"Given Two", "Two's text, no heading.\n\n"},
+      {"", "\n\n"},  // blank only: left out
+      {"III. Three", "III. Three\ntext"},
+      {"", "IV. Four\n"},
+  };
+  const std::vector<RecordedChapter> expected = {
+      {"I. One - Given Two", "I. One\n\nText one.\n\nGiven Two\nTwo's text, no heading.\n\n"},
+      {"III. Three - IV. Four", "III. Three\ntext\n\nIV. Four\n"},
+  };
+  EXPECT_EQ(Joined(chapters, 2), expected);
+}
+
+TEST(ChapterParts, FewChaptersPassAsTheyAre) {
+  const std::vector<SourceChapter> chapters = {{"", "a\n"}, {"B", "b\n"}};
+  EXPECT_EQ(Joined(chapters, 20), (std::vector<RecordedChapter>{{"a", "a\n"}, {"B", "b\n"}}));
+}
+
+TEST(ChapterParts, MeasuresFirstLinesAndLengths) {
+  bind::ChapterMeasure measure("x");
+  Play({{"", "\n   The   First  Line \nmore"}, {"Title", "Other\n"}, {"", " \n"}}, measure);
+  ASSERT_EQ(measure.Chapters().size(), 3u);
+  EXPECT_EQ(measure.Chapters()[0].title, "The First Line");
+  EXPECT_TRUE(measure.Chapters()[0].headingWritten);
+  EXPECT_EQ(measure.Chapters()[0].bytes, 27);
+  EXPECT_EQ(measure.Chapters()[1].title, "Title");
+  EXPECT_FALSE(measure.Chapters()[1].headingWritten);
+  EXPECT_FALSE(measure.Chapters()[2].holdsText);
+  EXPECT_EQ(measure.Count(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Any bytes as an HTML document, a Markdown text or a plain text split at its headings,
+// the first byte choosing which and how, in pieces of a size the second byte gives:
+// nothing but a BindFault comes out of a source, a preformatted line holds no line end,
+// and the HTML renderer's preformatted lines hold at most 79 characters.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bind/bind_fault.h"
+#include "bind/sources/html_text.h"
+#include "bind/sources/markdown_text.h"
+#include "bind/sources/text_chapters.h"
+
+namespace {
+
+int Characters(std::string_view text) {
+  int count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// Checks the preformatted lines: no line end in them, and at most 79 characters from
+// the HTML renderer, which cuts them.
+class CheckingSink final : public bind::ChapterSink {
+ public:
+  explicit CheckingSink(bool laidOut) : laidOut_(laidOut) {}
+  void SuggestTitleLines(const std::vector<std::string>&) override {}
+  void BeginChapter(std::string_view) override {}
+  void Write(std::string_view) override {}
+  void WritePlain(std::string_view) override {}
+  void WriteFixed(std::string_view line) override {
+    if (line.find_first_of("\r\n") != std::string_view::npos) std::abort();
+    if (laidOut_ && Characters(line) > 79) std::abort();
+  }
+
+ private:
+  bool laidOut_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const int choice = data[0] % 5;
+  const size_t pieceSize = data[1] % 64 + 1;
+  const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
+  CheckingSink sink(choice <= 1);
+  try {
+    if (choice <= 1) {
+      bind::StringInput input(text, pieceSize);
+      bind::RenderHtml(input, "fuzz.html", sink, bind::HtmlOptions{.splitAtHeadings = choice == 1, .suggestTitle = true});
+    } else if (choice == 2) {
+      bind::MarkdownChapters markdown(sink, "fuzz.md");
+      for (size_t at = 0; at < text.size(); at += pieceSize) markdown.Feed(std::string_view(text).substr(at, pieceSize));
+      markdown.Finish();
+    } else {
+      const bind::TextSplitting splitting{.split = true, .splitAt = choice == 4 ? "[A-Z]+ [0-9]+" : "", .keepAll = false};
+      bind::TextChapters chapters(sink, splitting, "fuzz.txt");
+      for (size_t at = 0; at < text.size(); at += pieceSize) chapters.Feed(std::string_view(text).substr(at, pieceSize));
+      chapters.Finish();
+    }
+  } catch (const bind::BindFault&) {
+  }
+  return 0;
+}
