@@ -24,9 +24,10 @@ using toolkit::chapterFile;
 
 bool LineHolds(const ChapterLine& line, std::string_view text) {
   const int length = static_cast<int>(text.size());
+  const auto* wanted = reinterpret_cast<const console::Byte*>(text.data());
   for (int start = 0; start + length <= line.length && length > 0; ++start) {
     int k = 0;
-    while (k < length && console::UpperCase(line.chars[start + k]) == static_cast<console::Byte>(text[k])) ++k;
+    while (k < length && console::UpperCase(line.chars[start + k]) == wanted[k]) ++k;
     if (k == length) return true;
   }
   return false;

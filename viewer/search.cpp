@@ -50,7 +50,7 @@ Columns ColumnsAt(const ChapterLine& line, int index) {
 }
 
 bool AnyFlagged(Columns flagged) {
-  ColumnHalves halves = (ColumnHalves)flagged;
+  ColumnHalves halves = std::bit_cast<ColumnHalves>(flagged);
   return (halves[0] | halves[1]) != 0;
 }
 
@@ -140,7 +140,7 @@ bool TestColumn(const ChapterLine& line, int start) {
 // Tests the flagged columns among the sixteen from base. False when a hit was
 // cancelled. Kept out of line, so that the loop over a line's vectors stays small.
 [[gnu::noinline]] bool TestFlaggedColumns(const ChapterLine& line, int base, Columns flagged) {
-  ColumnHalves halves = (ColumnHalves)flagged;
+  ColumnHalves halves = std::bit_cast<ColumnHalves>(flagged);
   for (int half = 0; half < 2; ++half)
     for (uint64_t flags = halves[half] & HighBits; flags != 0; flags = WithoutFirstFlag(flags))
       if (!TestColumn(line, base + 8 * half + FirstFlaggedByte(flags))) return false;

@@ -13,7 +13,7 @@ struct ShortText {
   static_assert(Capacity > 0 && Capacity <= 255);
   static constexpr int capacity = Capacity;
   int length = 0;
-  Byte chars[Capacity] = {};
+  Byte chars[static_cast<size_t>(Capacity)] = {};
 
   std::string_view view() const { return {reinterpret_cast<const char*>(chars), static_cast<size_t>(length)}; }
 };

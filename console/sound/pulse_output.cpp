@@ -195,7 +195,7 @@ class PulseOutput final : public SoundOutput {
       int chunk = until - written < ChunkSamples ? static_cast<int>(until - written) : ChunkSamples;
       RenderSquareWave(wave, samples, chunk);
       int error = 0;
-      if (pulse.simpleWrite(stream, samples, sizeof samples[0] * chunk, &error) < 0) return false;
+      if (pulse.simpleWrite(stream, samples, sizeof samples[0] * static_cast<size_t>(chunk), &error) < 0) return false;
       written += chunk;
     }
     return true;

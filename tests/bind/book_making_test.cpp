@@ -158,9 +158,8 @@ TEST_F(BookMaking, LatinOneWithCrLfLineEnds) {
 TEST_F(BookMaking, TwentyChaptersWithNamesOfTheirOwn) {
   Strings arguments = {"-o", "book"};
   const Strings sources = {"a.txt", "a.md", "\u65E5\u672C.txt", "Very Long Name.txt", ".hidden"};
-  for (int k = 1; k <= 20; ++k) {
-    const std::string name =
-        k <= static_cast<int>(sources.size()) ? sources[k - 1] : "part" + std::to_string(k) + ".txt";
+  for (size_t k = 1; k <= 20; ++k) {
+    const std::string name = k <= sources.size() ? sources[k - 1] : "part" + std::to_string(k) + ".txt";
     Text(name, "Part " + std::to_string(k) + "\n");
     arguments.push_back("texts/" + name);
   }
@@ -171,7 +170,7 @@ TEST_F(BookMaking, TwentyChaptersWithNamesOfTheirOwn) {
   EXPECT_EQ(Strings(book.fileNames.begin(), book.fileNames.begin() + 6),
             (Strings{"01a.txt", "02a.txt", "03chap.txt", "04verylo.txt", "05hidden.txt", "06part6.txt"}));
   EXPECT_EQ(book.fileNames[19], "20part20.txt");
-  for (int k = 1; k <= 20; ++k) {
+  for (size_t k = 1; k <= 20; ++k) {
     EXPECT_EQ(book.chapterTitles[k - 1], "Part " + std::to_string(k));
     EXPECT_EQ(book.chapters[k - 1], Strings{"Part " + std::to_string(k)}) << book.fileNames[k - 1];
   }

@@ -118,7 +118,7 @@ TEST(LongReadsTerminal, ABreakSignalEndsTheReadOfALineWithoutEnd) {
       run.session.SendText("y");
       // The print question gives way to the cleared page while the chapter is read.
       ASSERT_TRUE(run.WaitForScreen([](const std::vector<std::string>& rows) {
-        for (int row = 0; row < 24; ++row)
+        for (size_t row = 0; row < 24; ++row)
           if (!rows[row].empty()) return false;
         return true;
       })) << run.Dump();

@@ -55,7 +55,7 @@ bool AskToPrint(ReaderRun& run, const RunSettings& settings) {
 std::string ReasonShown(const Rows& rows) {
   const std::string frame = "║";
   std::string reason;
-  for (int row = 7; row <= 9; ++row) {
+  for (size_t row = 7; row <= 9; ++row) {
     const std::string& text = rows[row - 1];
     size_t left = text.find(frame), right = text.rfind(frame);
     if (left == std::string::npos || right <= left) continue;
@@ -131,7 +131,7 @@ TEST(OutputFaultsTest, ABreakEndsTheWaitForAStalledPrinterAtOnce) {
   ASSERT_TRUE(AskToPrint(run, {{"FOLIO_PRINTER=" + pipe}})) << run.Dump();
   run.session.SendText("Y");
   EXPECT_TRUE(run.WaitForScreen([](const Rows& rows) {
-    for (int row = 1; row <= 24; ++row)
+    for (size_t row = 1; row <= 24; ++row)
       if (!rows[row - 1].empty()) return false;
     return rows[24] == e2e::StatusLine;
   })) << run.Dump();

@@ -64,13 +64,6 @@ std::string Trimmed(const std::string& text) {
   return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
-const PaneCell& CellAt(const PaneCells& cells, int column, int row) {
-  static const PaneCell blank;
-  if (row < 1 || row > static_cast<int>(cells.size())) return blank;
-  const std::vector<PaneCell>& line = cells[row - 1];
-  return column >= 1 && column <= static_cast<int>(line.size()) ? line[column - 1] : blank;
-}
-
 bool Looks(const PaneCell& cell, int foreground, int background, bool blink) {
   return (cell.text == " " || cell.foreground == foreground) && cell.background == background && cell.blink == blink;
 }
@@ -118,7 +111,7 @@ bool ReaderRun::WaitForScreen(const std::function<bool(const std::vector<std::st
 }
 
 bool ReaderRun::WaitForRow(int row, const std::string& text, int timeoutMillis) {
-  return WaitForScreen([&](const std::vector<std::string>& rows) { return rows[row - 1] == Trimmed(text); },
+  return WaitForScreen([&](const std::vector<std::string>& rows) { return rows.at(static_cast<size_t>(row) - 1) == Trimmed(text); },
                        timeoutMillis);
 }
 

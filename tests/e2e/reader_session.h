@@ -23,9 +23,6 @@ std::vector<std::string> FileLines(const std::string& path);
 // A text without its trailing blanks, as the pane shows a row.
 std::string Trimmed(const std::string& text);
 
-// The pane's cell for a 1-based column and row; a blank default cell outside the pane.
-const PaneCell& CellAt(const PaneCells& cells, int column, int row);
-
 // The terminal's numbers for the PC colours the screens use: the PC counts blue as bit 0
 // of a colour and red as bit 2, the terminal the other way round.
 enum TerminalColour { Black = 0, Blue = 4, Cyan = 6, LightGrey = 7, LightGreen = 10, LightCyan = 14, White = 15 };

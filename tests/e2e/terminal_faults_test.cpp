@@ -25,6 +25,7 @@
 
 namespace {
 
+using e2e::CellAt;
 using e2e::PaneCell;
 using e2e::PaneCells;
 using e2e::TmuxSession;
@@ -565,13 +566,6 @@ bool HasLook(const PaneCell& cell, const Look& look) {
          cell.reverse == look.reverse;
 }
 
-const PaneCell& CellAt(const PaneCells& cells, int column, int row) {
-  static const PaneCell blank;
-  if (row < 1 || row > static_cast<int>(cells.size())) return blank;
-  const std::vector<PaneCell>& line = cells[row - 1];
-  return column >= 1 && column <= static_cast<int>(line.size()) ? line[column - 1] : blank;
-}
-
 // The title screen on terminals with 16, 8 and no colours. The highlighted menu entry
 // (light cyan on black) must stand out from the others (black on cyan) on each: by
 // colour, by bold light cyan on eight colours, by plain video amid reverse video without
@@ -615,7 +609,7 @@ TEST(TerminalFaultsTest, MarksTheSearchHitWithReverseVideoOnATerminalWithoutColo
   PaneCells cells = run.session.Cells();
   std::vector<std::string> reversed;  // the page rows that begin in reverse video
   for (int row = 1; row <= 24; ++row)
-    if (CellAt(cells, 1, row).reverse) reversed.push_back(run.Screen().at(row - 1));
+    if (CellAt(cells, 1, row).reverse) reversed.push_back(run.Screen().at(static_cast<size_t>(row) - 1));
   ASSERT_EQ(reversed.size(), 1u) << run.Dump();
   std::string hit = reversed[0];
   for (char& c : hit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -14,6 +14,7 @@
 
 namespace {
 
+using e2e::CellAt;
 using e2e::PaneCell;
 using e2e::TmuxSession;
 
@@ -65,16 +66,16 @@ class ProbeRun {
   void ExpectRestoredAfterExit(int expectedStatus) {
     ASSERT_TRUE(session.WaitForText("done")) << Dump(session);
     std::vector<std::string> rows = session.Rows(true);
-    int statusRow = -1;
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+    size_t statusRow = rows.size();
+    for (size_t i = 0; i < rows.size(); ++i)
       if (rows[i].rfind("status=", 0) == 0) statusRow = i;
-    ASSERT_GE(statusRow, 0) << Dump(session);
+    ASSERT_LT(statusRow + 1, rows.size()) << Dump(session);
     EXPECT_EQ(rows[statusRow], "status=" + std::to_string(expectedStatus));
     EXPECT_EQ(rows[statusRow + 1], "modes:icanon echo") << "stty shows the modes left behind";
     EXPECT_EQ(session.Format("#{alternate_on}"), "0");
     EXPECT_EQ(session.Format("#{cursor_flag}"), "1");
     e2e::PaneCells cells = session.Cells(true);
-    ASSERT_GT(static_cast<int>(cells.size()), statusRow);
+    ASSERT_GT(cells.size(), statusRow);
     for (const PaneCell& cell : cells[statusRow]) {
       EXPECT_EQ(cell.foreground, -1);
       EXPECT_EQ(cell.background, -1);
@@ -85,14 +86,6 @@ class ProbeRun {
   TmuxSession session;
   bool started = false;
 };
-
-// The pane's cell for a 1-based column and row.
-const PaneCell& CellAt(const e2e::PaneCells& cells, int column, int row) {
-  static const PaneCell blank;
-  if (row < 1 || row > static_cast<int>(cells.size())) return blank;
-  const std::vector<PaneCell>& line = cells[row - 1];
-  return column >= 1 && column <= static_cast<int>(line.size()) ? line[column - 1] : blank;
-}
 
 TEST(TerminalProbeTest, ShowsCodePage437Glyphs) {
   ProbeRun run;

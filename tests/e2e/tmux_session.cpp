@@ -155,6 +155,13 @@ PaneCells ParseCapture(const std::string& captured) {
   return rows;
 }
 
+const PaneCell& CellAt(const PaneCells& cells, int column, int row) {
+  static const PaneCell blank;
+  if (row < 1 || column < 1) return blank;
+  const size_t line = static_cast<size_t>(row) - 1, place = static_cast<size_t>(column) - 1;
+  return line < cells.size() && place < cells[line].size() ? cells[line][place] : blank;
+}
+
 TmuxSession::TmuxSession(int columns, int rows, const std::string& term, const std::string& locale)
     : term_(term), locale_(locale), columns_(columns), rows_(rows) {
   const char* temp = std::getenv("TMPDIR");

@@ -32,6 +32,9 @@ using PaneCells = std::vector<std::vector<PaneCell>>;
 // changed, across line ends too.
 PaneCells ParseCapture(const std::string& captured);
 
+// The pane's cell for a 1-based column and row; a blank default cell outside the pane.
+const PaneCell& CellAt(const PaneCells& cells, int column, int row);
+
 class TmuxSession {
  public:
   // A locale that is not UTF-8 ("C") makes tmux and the program run without UTF-8.

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Less room, on the heap exactly as much as is given, so that a byte written beyond it
   // is seen.
-  const int room = static_cast<int>(Header.size() + size % (all.length - Header.size() + 1));
+  const int room = static_cast<int>(Header.size() + size % (static_cast<size_t>(all.length) - Header.size() + 1));
   std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(room)]);
   const Formatted fewer = FormatAndTakeBack(count, bytes.get(), room);
   if (fewer.count > all.count || std::memcmp(bytes.get(), whole, static_cast<size_t>(fewer.length)) != 0) std::abort();

@@ -88,7 +88,7 @@ std::string RandomConfig(unsigned seed, bool textLike) {
   std::mt19937 random(seed);
   std::string bytes(16 * 1024, ' ');
   for (char& byte : bytes) {
-    unsigned pick = random();
+    const std::mt19937::result_type pick = random();
     if (!textLike) {
       byte = static_cast<char>(pick & 0xFF);
     } else if (pick % 8 == 0) {
@@ -243,7 +243,7 @@ TEST(BadBook, TwentyChapterTitlesOfSixtyEightCharacters) {
     ASSERT_EQ(shell::menuTopRow, 2);
     EXPECT_EQ(MarkedEntry(), highlighted);
     const std::vector<std::string> left = LeftHalf();
-    for (int row = 1; row <= 25; ++row)
+    for (size_t row = 1; row <= 25; ++row)
       EXPECT_EQ(left[row - 1], leftHalf[row - 1]) << "row " << row << "\n" << ScreenDump();
     // The frame on columns 42..80 and rows 2..24, the entries between, the shadow in
     // column 41 and row 25, and the last cell of the screen left alone.
@@ -252,7 +252,7 @@ TEST(BadBook, TwentyChapterTitlesOfSixtyEightCharacters) {
     EXPECT_EQ(testing_support::RowText(24).substr(41), "\xC8" + frameRow + "\xBC");
     for (int k = 1; k <= 21; ++k) {
       const int row = 2 + k;
-      std::string entry = k <= 20 ? " " + layout.chapters[k - 1].substr(0, 35) + " " : " QUIT" + std::string(32, ' ');
+      std::string entry = k <= 20 ? " " + layout.chapters[static_cast<size_t>(k - 1)].substr(0, 35) + " " : " QUIT" + std::string(32, ' ');
       if (k == highlighted) entry[0] = '\0';
       EXPECT_EQ(testing_support::RowText(row).substr(41), "\xBA" + entry + "\xBA") << "row " << row;
     }

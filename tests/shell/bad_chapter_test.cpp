@@ -451,7 +451,7 @@ class ChangingChapter : public ::testing::Test {
     StartProgram();
     toolkit::soundOn = false;
     WatchingBackend watch;
-    OpenChapter(folder, std::string_view(text).substr(0, static_cast<size_t>(lineEnds[startLines])));
+    OpenChapter(folder, std::string_view(text).substr(0, static_cast<size_t>(lineEnds.at(static_cast<size_t>(startLines)))));
 
     // The waits: wait k follows command k - 1 (wait 0 the first page); the resizes
     // listed before command k are made at wait k.
@@ -484,7 +484,7 @@ class ChangingChapter : public ::testing::Test {
         }
       }
       for (const Step* resize : resizes[wait]) {
-        SetLength(lineEnds[resize->fileLines] + resize->extraBytes);
+        SetLength(lineEnds.at(static_cast<size_t>(resize->fileLines)) + resize->extraBytes);
         if (resize->fileLines < wholeLines) wholeLines = resize->fileLines;
       }
       ++wait;

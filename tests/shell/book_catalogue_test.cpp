@@ -25,7 +25,7 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return text;
 }
 
-std::vector<std::string> Blanks(int count, int width) { return std::vector<std::string>(count, std::string(width, ' ')); }
+std::vector<std::string> Blanks(size_t count, size_t width) { return std::vector<std::string>(count, std::string(width, ' ')); }
 
 struct Catalogue {
   std::vector<std::string> titleLines;  // 1 to 5, as centred
@@ -110,7 +110,7 @@ TEST(BookCatalogue, ReadsTheLinesByPosition) {
     Catalogue expected = c.expected;
     // Blank title lines are centred to the box width like the others.
     for (std::string& line : expected.titleLines)
-      if (line.empty()) line = std::string(expected.titleBoxWidth, ' ');
+      if (line.empty()) line = std::string(static_cast<size_t>(expected.titleBoxWidth), ' ');
     ExpectCatalogue(ReadCatalogue(c.bytes), expected);
   }
 }
@@ -186,7 +186,7 @@ TEST(BookCatalogue, FinishChapterListPadsEveryEntryToTheMenuWidth) {
     shell::centreTitles = c.centred;
     shell::FinishChapterList();
     ASSERT_EQ(shell::chapterCount, 3);
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(shell::chapterTitles[k].view(), c.entries[k - 1]) << k;
+    for (size_t k = 1; k <= 3; ++k) EXPECT_EQ(shell::chapterTitles[k].view(), c.entries[k - 1]) << k;
   }
 }
 

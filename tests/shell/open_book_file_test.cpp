@@ -57,7 +57,8 @@ TEST(OpenBookFile, ReportsAnUnreadableChapterInTheTextColours) {
   EXPECT_EQ(RunProgram({{0, Down + "\r"}}), KeysRanOut);
   const std::vector<std::string> rows = {"CANNOT READ FILE: missing.txt", "", "Perhaps it is missing or misplaced.",
                                          "Press any key to return to menu.", ""};
-  for (int row = 1; row <= 5; ++row) EXPECT_EQ(TrimmedRow(row), rows[row - 1]) << ScreenDump();
+  int row = 0;
+  for (const std::string& expected : rows) EXPECT_EQ(TrimmedRow(++row), expected) << ScreenDump();
   ExpectEveryCell(0x1F);  // textFore 15 on textBack 1
   EXPECT_EQ(console::CursorColumn(), 1);
   EXPECT_EQ(console::CursorRow(), 6);

@@ -20,9 +20,9 @@ std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
+uint32_t LittleEndian(const std::string& bytes, size_t at, size_t count) {
   uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  for (size_t i = count; i > 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i - 1]);
   return value;
 }
 
@@ -37,7 +37,11 @@ struct HalfWave {
   long long length;
 };
 
-double Millis(const AudioClip& clip, long long samples) { return samples * 1000.0 / clip.sampleRate; }
+double Millis(const AudioClip& clip, long long samples) { return static_cast<double>(samples) * 1000.0 / clip.sampleRate; }
+
+// The sample at i, which is not negative; the spans count in long long, as their
+// differences may be.
+int16_t SampleAt(const AudioClip& clip, long long i) { return clip.samples[static_cast<size_t>(i)]; }
 
 }  // namespace
 
@@ -79,7 +83,7 @@ std::vector<SoundSpan> FindSoundSpans(const AudioClip& clip, double minGapMillis
   long long first = -1;
   long long last = -1;
   for (long long i = 0; i < size; ++i) {
-    if (SignOf(clip.samples[i]) == 0) continue;
+    if (SignOf(SampleAt(clip, i)) == 0) continue;
     if (first >= 0 && i - last > minGap) {
       spans.push_back({Millis(clip, first), Millis(clip, last + 1 - first), first, last + 1 - first});
       first = -1;
@@ -94,8 +98,8 @@ std::vector<SoundSpan> FindSoundSpans(const AudioClip& clip, double minGapMillis
 std::vector<ToneSegment> FindToneSegments(const AudioClip& clip, const SoundSpan& span) {
   std::vector<HalfWave> halves;
   for (long long i = span.firstSample; i < span.firstSample + span.sampleCount; ++i) {
-    int sign = SignOf(clip.samples[i]);
-    if (!halves.empty() && sign == SignOf(clip.samples[i - 1])) {
+    int sign = SignOf(SampleAt(clip, i));
+    if (!halves.empty() && sign == SignOf(SampleAt(clip, i - 1))) {
       ++halves.back().length;
     } else {
       halves.push_back({i, 1});

@@ -48,7 +48,7 @@ constexpr size_t FirstClick = 0, SecondClick = 12, Chime = 24, Rising = 28, Fall
 constexpr double LowTones = 950;  // below 1000 Hz, the one place where the sweeps differ
 
 double Between(const std::vector<Stamp>& stamps, size_t from, size_t to) {
-  return (stamps[to].atMicros - stamps[from].atMicros) / 1000.0;
+  return static_cast<double>(stamps[to].atMicros - stamps[from].atMicros) / 1000.0;
 }
 
 double LowTime(const std::vector<Stamp>& stamps, size_t first, size_t last) {
@@ -92,7 +92,7 @@ std::vector<double> SoundFigures(const AudioClip& clip) {
   std::vector<std::vector<ToneSegment>> tones;
   for (const SoundSpan& span : spans) tones.push_back(FindToneSegments(clip, span));
   std::vector<double> figures;
-  for (int click = 0; click < 2; ++click) {
+  for (size_t click = 0; click < 2; ++click) {
     // Before the 3000 Hz burst, the instant tones leave at most a sample or two.
     const std::vector<ToneSegment>& segments = tones[click];
     EXPECT_GE(segments.size(), 2u);
@@ -106,9 +106,11 @@ std::vector<double> SoundFigures(const AudioClip& clip) {
   EXPECT_EQ(tones[2].size(), 3u) << "three notes in the chime";
   if (tones[2].size() != 3) return {};
   figures.push_back(spans[2].lengthMillis);
-  for (int note = 0; note < 3; ++note) {
-    ExpectHertz(tones[2][note], 1000 << note);
-    figures.push_back(tones[2][note].lengthMillis);
+  double hertz = 1000;  // each note an octave above the one before
+  for (const ToneSegment& note : tones[2]) {
+    ExpectHertz(note, hertz);
+    figures.push_back(note.lengthMillis);
+    hertz *= 2;
   }
   figures.insert(figures.end(), {spans[3].lengthMillis, LowTime(tones[3]), spans[4].lengthMillis, LowTime(tones[4])});
   EXPECT_LT(tones[3].front().hertz, 300) << "the rising sweep starts low";

@@ -5,9 +5,9 @@
 namespace testing_support {
 
 std::string RowText(int row) {
-  std::string text(console::ScreenColumns, ' ');
+  std::string text;
   for (int column = 1; column <= console::ScreenColumns; ++column)
-    text[column - 1] = static_cast<char>(console::CellAt(column, row).glyph);
+    text += static_cast<char>(console::CellAt(column, row).glyph);
   return text;
 }
 

@@ -117,7 +117,7 @@ struct CentredCase {
   const char* name;
   Window window;
   std::string text;
-  int firstColumn;  // screen column where the written text starts
+  size_t firstColumn;  // screen column where the written text starts
   std::string written;
 };
 

@@ -116,7 +116,7 @@ TEST_F(SoundCues, WithSoundOffEveryCueIsSilentAndTakesNoTime) {
 TEST_F(SoundCues, FlippingSoundBetweenCuesTakesEffectAtTheNextCue) {
   struct Turn {
     bool soundOn;
-    int cue;  // index into Cues()
+    size_t cue;  // index into Cues()
     size_t tonesAfter;
     long long millisAfter;
   };

@@ -56,15 +56,15 @@ constexpr char KeySummary[] = "     Use arrows & Page keys. Press <F1> for Help 
 // A screen row with the frame glyphs as Unicode and trailing blanks removed.
 std::string ReadableRow(int row) {
   std::string text;
-  for (unsigned char c : TrimmedRow(row)) {
-    switch (c) {
+  for (char c : TrimmedRow(row)) {
+    switch (static_cast<unsigned char>(c)) {
       case 201: text += "╔"; break;
       case 205: text += "═"; break;
       case 187: text += "╗"; break;
       case 186: text += "║"; break;
       case 200: text += "╚"; break;
       case 188: text += "╝"; break;
-      default: text += static_cast<char>(c);
+      default: text += c;
     }
   }
   return text;
@@ -120,7 +120,8 @@ TEST_F(HelpScreen, IsWhiteOnBlueWithABlackLastRowWhateverTheColours) {
 
     std::vector<std::string> golden = GoldenRows();
     ASSERT_EQ(golden.size(), 25u);
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(ReadableRow(row), golden[row - 1]) << "row " << row;
+    int shownRow = 0;
+    for (const std::string& goldenRow : golden) EXPECT_EQ(ReadableRow(++shownRow), goldenRow) << "row " << shownRow;
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
         const console::ScreenCell& cell = CellAt(column, row);

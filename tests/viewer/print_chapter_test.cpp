@@ -147,7 +147,7 @@ TEST_F(Printing, TheQuestionBoxAsksInItsPlace) {
   PrintWithAnswer("one\r\n", "n");
   ASSERT_EQ(screens.size(), 1u);
   const Screen& box = screens[0];
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(CentredProblem(box[5 + k], Question[k]), "") << box[5 + k];
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(CentredProblem(box[5 + k], Question[k]), "") << box[5 + k];
   EXPECT_EQ(box[4][9], '\xC9');  // frame corners at columns 10 and 73, rows 5 and 10
   EXPECT_EQ(box[4][72], '\xBB');
   EXPECT_EQ(box[9][9], '\xC8');
@@ -304,7 +304,7 @@ std::string FileBytes(const std::string& path) {
 // at the blanks where they were broken.
 std::string ReasonShown(const Screen& report) {
   std::string reason;
-  for (int row = 6; row <= 8; ++row) {
+  for (size_t row = 6; row <= 8; ++row) {
     std::string part = report[row].substr(11, 60);
     size_t first = part.find_first_not_of(' ');
     if (first == std::string::npos) continue;

@@ -182,11 +182,12 @@ TEST_F(Search, FindsWhatATestOfEachColumnInTurnFinds) {
   std::mt19937 random(20240611);
   const std::string alphabet = std::string("aAtThH [{@`") + "\x82\x90\xA0";
   auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto pickLetter = [&] { return alphabet[static_cast<size_t>(pick(0, static_cast<int>(alphabet.size()) - 1))]; };
   constexpr int LineCount = 120;
-  std::vector<std::string> chapter(LineCount + 1);
+  std::string chapter[LineCount + 1];
   for (int line = 1; line <= LineCount; ++line) {
     int length = line % 7 == 0 ? 80 - pick(0, 2) : pick(0, 80);
-    for (int k = 0; k < length; ++k) chapter[line] += alphabet[pick(0, static_cast<int>(alphabet.size()) - 1)];
+    for (int k = 0; k < length; ++k) chapter[line] += pickLetter();
   }
 
   for (int trial = 0; trial < 60; ++trial) {
@@ -197,7 +198,7 @@ TEST_F(Search, FindsWhatATestOfEachColumnInTurnFinds) {
     const std::string& source = chapter[nearColumn64 ? 7 * pick(1, LineCount / 7) : pick(1, LineCount)];
     const int size = static_cast<int>(source.size());
     if (trial % 3 == 0 || size < 4) {
-      for (int k = pick(1, 4); k > 0; --k) phrase += alphabet[pick(0, static_cast<int>(alphabet.size()) - 1)];
+      for (int k = pick(1, 4); k > 0; --k) phrase += pickLetter();
     } else {
       int length = trial % 5 == 0 ? pick(1, std::min(size, 70)) : pick(4, std::min(size, 12));
       int start = trial % 2 == 0 ? size - length : std::min(nearColumn64 ? pick(56, 64) : pick(0, 80), size - length);
@@ -213,10 +214,10 @@ TEST_F(Search, FindsWhatATestOfEachColumnInTurnFinds) {
     std::vector<std::pair<int, int>> expected;  // line and column of each hit
     const int n = viewer::searchText.length;
     for (int line = 1; line <= LineCount; ++line) {
-      const std::string& text = chapter[line];
-      for (int column = 0; column + n <= static_cast<int>(text.size()); ++column) {
+      const auto* text = reinterpret_cast<const console::Byte*>(chapter[line].data());
+      for (int column = 0; column + n <= static_cast<int>(chapter[line].size()); ++column) {
         int k = 0;
-        while (k < n && console::UpperCase(static_cast<console::Byte>(text[column + k])) == viewer::searchText.chars[k]) ++k;
+        while (k < n && console::UpperCase(text[column + k]) == viewer::searchText.chars[k]) ++k;
         if (k == n) expected.emplace_back(line, column + 1);
       }
     }

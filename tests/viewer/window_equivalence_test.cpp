@@ -92,8 +92,11 @@ std::string Describe(const Moment& m) {
 
 std::vector<std::string> Slots(const Moment& m) {
   std::vector<std::string> slots;
-  for (size_t at = 0; at < m.slots.size(); at += 1 + static_cast<unsigned char>(m.slots[at]))
-    slots.push_back(m.slots.substr(at + 1, static_cast<unsigned char>(m.slots[at])));
+  for (size_t at = 0; at < m.slots.size();) {
+    const size_t length = static_cast<unsigned char>(m.slots[at]);
+    slots.push_back(m.slots.substr(at + 1, length));
+    at += 1 + length;
+  }
   return slots;
 }
 
@@ -103,7 +106,7 @@ std::string Difference(const std::vector<Moment>& model, const std::vector<Momen
     if (model[k] == reader[k]) continue;
     std::string slot;
     std::vector<std::string> modelSlots = Slots(model[k]), readerSlots = Slots(reader[k]);
-    for (int s = 0; s < 400; ++s)
+    for (size_t s = 0; s < modelSlots.size() && s < readerSlots.size(); ++s)
       if (modelSlots[s] != readerSlots[s]) {
         slot = "slot " + std::to_string(s + 1) + ": \"" + modelSlots[s] + "\" against \"" + readerSlots[s] + "\"\n";
         break;
@@ -358,7 +361,7 @@ std::string Chapter(Shape shape, long long count, const std::vector<long long>& 
   std::string bytes;
   for (long long n = 1; n <= count; ++n) {
     std::string line = "n" + std::to_string(n);
-    if (shape == Shape::LongLines) line += " " + std::string(90 + n % 37, static_cast<char>('a' + n % 26));
+    if (shape == Shape::LongLines) line += " " + std::string(static_cast<size_t>(90 + n % 37), static_cast<char>('a' + n % 26));
     if (shape == Shape::LfAlone && n % 3 == 0) line += "\nlf";
     if (listed(needles, n)) line.insert(line.size() > 8 ? 8 : line.size(), " Needle ");
     if (listed(farNeedles, n)) line.insert(86, "needle");
@@ -546,6 +549,6 @@ TEST_P(WindowEquivalenceOfShape, EndOnAChapterThatGrowsOrShrinksWhileItReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, WindowEquivalenceOfShape, ::testing::ValuesIn(Shapes),
-                         [](const ::testing::TestParamInfo<ShapeName>& info) { return std::string(info.param.id); });
+                         [](const ::testing::TestParamInfo<ShapeName>& shape) { return std::string(shape.param.id); });
 
 }  // namespace

@@ -53,8 +53,10 @@ std::string Shown(const Lines& lines) {
   std::string shown;
   for (const std::string& line : lines) {
     shown += '"';
-    for (unsigned char c : line)
-      shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\" + std::to_string(c);
+    for (char c : line) {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      shown += byte >= 32 && byte < 127 ? std::string(1, c) : "\\" + std::to_string(byte);
+    }
     shown += "\" ";
   }
   return shown;
@@ -154,7 +156,7 @@ TEST(TextConversion, FixedLinesAreCutNotBroken) {
 
 TEST(TextConversion, NoLineIsLongerThanThePageOrHoldsALineEndOrTheEndMark) {
   std::string bytes;
-  for (int k = 0; k < 300; ++k) bytes += std::string(static_cast<size_t>(k % 97), 'a' + k % 26) + (k % 3 ? " " : "\t");
+  for (int k = 0; k < 300; ++k) bytes += std::string(static_cast<size_t>(k % 97), static_cast<char>('a' + k % 26)) + (k % 3 ? " " : "\t");
   bytes += "\r\x1A\n\r\r\n\x1A";
   for (Encoding from : {Encoding::Utf8, Encoding::Latin1, Encoding::CodePage437}) {
     for (const std::string& line : Convert(bytes, from).lines) {

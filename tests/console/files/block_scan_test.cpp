@@ -15,7 +15,7 @@ namespace {
 
 using console::Byte;
 
-int PassLineEndsByBytes(const std::vector<Byte>& bytes, int from, int& to, long long& count) {
+int PassLineEndsByBytes(const Byte* bytes, int from, int& to, long long& count) {
   for (int at = from; at < to; ++at) {
     if (bytes[at] == 26) {
       to = at;
@@ -26,11 +26,11 @@ int PassLineEndsByBytes(const std::vector<Byte>& bytes, int from, int& to, long 
   return to;
 }
 
-int FindTextByBytes(const std::vector<Byte>& bytes, int from, int to, const std::vector<Byte>& text) {
-  for (int start = from; start + static_cast<int>(text.size()) <= to; ++start) {
-    size_t k = 0;
-    while (k < text.size() && console::UpperCase(bytes[start + k]) == text[k]) ++k;
-    if (k == text.size()) return start;
+int FindTextByBytes(const Byte* bytes, int from, int to, const Byte* text, int length) {
+  for (int start = from; start + length <= to; ++start) {
+    int k = 0;
+    while (k < length && console::UpperCase(bytes[start + k]) == text[k]) ++k;
+    if (k == length) return start;
   }
   return -1;
 }
@@ -63,10 +63,10 @@ TEST(BlockScans, PassLineEndsStopsJustAfterTheCountedEnd) {
       // Bytes 26 only now and then, so that many passes go on to their count or to the end.
       for (Byte& b : bytes)
         if (b == 26 && random() % 8 != 0) b = 13;
-      long long count = 1 + random() % (round % 2 ? 40 : 400);
+      long long count = 1 + static_cast<long long>(random() % (round % 2 ? 40 : 400));
       long long expectedCount = count, gotCount = count;
       int expectedTo = to, gotTo = to;
-      int expected = PassLineEndsByBytes(bytes, from, expectedTo, expectedCount);
+      int expected = PassLineEndsByBytes(bytes.data(), from, expectedTo, expectedCount);
       ASSERT_EQ(scans.passLineEnds(bytes.data(), from, gotTo, gotCount), expected) << from << ".." << to;
       ASSERT_EQ(gotCount, expectedCount);
       ASSERT_EQ(gotTo, expectedTo) << "where a byte 26 ended the bytes";
@@ -90,8 +90,9 @@ TEST(BlockScans, FindTextFindsTheFirstPlaceAsUpperCaseComparesIt) {
       const int size = static_cast<int>(bytes.size());
       int from = static_cast<int>(random() % static_cast<unsigned>(size));
       int to = from + static_cast<int>(random() % static_cast<unsigned>(size - from + 1));
-      ASSERT_EQ(scans.findText(bytes.data(), from, to, text.data(), static_cast<int>(text.size())),
-                FindTextByBytes(bytes, from, to, text))
+      const int length = static_cast<int>(text.size());
+      ASSERT_EQ(scans.findText(bytes.data(), from, to, text.data(), length),
+                FindTextByBytes(bytes.data(), from, to, text.data(), length))
           << "text of " << text.size() << " bytes in " << from << ".." << to;
     }
   }

@@ -159,7 +159,7 @@ TEST(TextFileFacts, AreWhatReadingTheFileLineByLineFinds) {
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
     const size_t size = round % 10 == 0 ? 200000 : 1 + random() % 3000;
-    const unsigned oddRate = 1 + random() % 40;
+    const std::mt19937::result_type oddRate = 1 + random() % 40;
     while (bytes.size() < size) {
       bytes += Text(static_cast<int>(random() % 90));
       if (random() % oddRate == 0) {

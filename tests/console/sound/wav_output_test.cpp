@@ -96,7 +96,7 @@ TEST_F(WavOutput, EachToneMeasuresAtItsFrequencyWhereverItIsCut) {
     auto tones = testing_support::FindToneSegments(clip, spans[0]);
     ASSERT_EQ(tones.size(), 1u);
     EXPECT_NEAR(tones[0].hertz, c.hertz, c.hertz * 0.002);
-    EXPECT_NEAR(tones[0].lengthMillis, c.lengthMicros / 1000.0, 0.05);
+    EXPECT_NEAR(tones[0].lengthMillis, static_cast<double>(c.lengthMicros) / 1000.0, 0.05);
   }
 }
 

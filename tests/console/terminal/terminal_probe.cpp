@@ -37,7 +37,7 @@ void DrawKnownScreen() {
 void ShowKeyPress(int press, const Byte* keys, int count) {
   char line[81];
   int length = std::snprintf(line, sizeof line, "key %d:", press);
-  for (int i = 0; i < count && length < 75; ++i) length += std::snprintf(line + length, sizeof line - length, " %d", keys[i]);
+  for (int i = 0; i < count && length < 75; ++i) length += std::snprintf(line + length, sizeof line - static_cast<size_t>(length), " %d", keys[i]);
   console::SetWindow(1, 20, 80, 20);
   console::ClearWindow();
   console::WriteText(line);
