@@ -21,7 +21,10 @@ std::string EveryCase(std::string_view word) {
 
 std::string Alternatives(const std::vector<std::string_view>& words) {
   std::string alternatives;
-  for (std::string_view word : words) alternatives += (alternatives.empty() ? "" : "|") + EveryCase(word);
+  for (std::string_view word : words) {
+    if (!alternatives.empty()) alternatives += '|';
+    alternatives += EveryCase(word);
+  }
   return "(" + alternatives + ")";
 }
 

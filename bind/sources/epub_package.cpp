@@ -49,6 +49,14 @@ std::string Attribute(const xmlNode* node, std::string_view name) {
   return "";
 }
 
+// A list of words with a blank at each end, so that " word " finds a whole word of it.
+std::string Padded(const std::string& words) {
+  std::string padded(1, ' ');
+  padded += words;
+  padded += ' ';
+  return padded;
+}
+
 std::string TextOf(const xmlNode* node) {
   xmlChar* content = xmlNodeGetContent(node);
   std::string text = content != nullptr ? SqueezeBlanks(reinterpret_cast<const char*>(content)) : "";
@@ -177,7 +185,7 @@ EpubPackage ReadPackage(std::string_view packageXml, const std::string& packageP
     }
     if (IsElement(element, "item")) {
       const ManifestItem item{ResolveReference(packagePath, Attribute(element, "href")), Attribute(element, "media-type")};
-      const std::string properties = " " + Attribute(element, "properties") + " ";
+      const std::string properties = Padded(Attribute(element, "properties"));
       if (properties.find(" nav ") != std::string::npos && package.navigationPath.empty())
         package.navigationPath = item.path;
       if (item.mediaType == "application/x-dtbncx+xml" && package.ncxPath.empty()) package.ncxPath = item.path;
@@ -216,7 +224,7 @@ std::vector<TocEntry> ReadNavigation(std::string_view navigationXhtml, const std
   const xmlNode* toc = nullptr;
   ForEachElement(root, [&](const xmlNode* element) {
     if (toc != nullptr || !IsElement(element, "nav")) return;
-    if ((" " + Attribute(element, "type") + " ").find(" toc ") != std::string::npos) toc = element;
+    if (Padded(Attribute(element, "type")).find(" toc ") != std::string::npos) toc = element;
   });
   if (toc == nullptr) toc = FirstElement(root, "nav");
   std::vector<std::pair<std::string, std::string>> found;

@@ -46,7 +46,8 @@ std::vector<std::string> TitleBoxText(std::string_view title, std::string_view a
         break;
       }
     }
-    line += (line.empty() ? "" : " ") + CutToCharacters(word, TitleBoxWidth);
+    if (!line.empty()) line += ' ';
+    line += CutToCharacters(word, TitleBoxWidth);
   }
   if (!line.empty()) lines.push_back(line);
   const std::string byLine = CutToCharacters(SqueezeBlanks(authors), TitleBoxWidth);
