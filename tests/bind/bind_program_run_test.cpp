@@ -13,17 +13,13 @@
 
 #include "tests/support/book_folder.h"
 #include "tests/support/program_paths.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
 using testing_support::BookFolder;
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::FileBytes;
 
 struct StreamCase {
   const char* arguments;    // with the shell's redirections of standard output

@@ -22,6 +22,7 @@
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/file_bytes.h"
 #include "toolkit/program_state.h"
 
 namespace {
@@ -45,12 +46,7 @@ BindRun Bind(const Strings& arguments) {
   return {status, output.str(), errors.str()};
 }
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::FileBytes;
 
 // Every file and folder under the current folder, with the files' bytes.
 std::map<std::string, std::string> FolderContents() {

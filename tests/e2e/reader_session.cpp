@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/program_paths.h"
 
 namespace e2e {
@@ -40,12 +41,7 @@ std::string FolioBinary() { return testing_support::FolioBinary(); }
 
 std::string SampleBookFolder() { return testing_support::SourceFolder() + "/book"; }
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+std::string FileBytes(const std::string& path) { return testing_support::FileBytes(path); }
 
 std::vector<std::string> FileLines(const std::string& path) {
   std::string bytes = FileBytes(path);

@@ -26,6 +26,7 @@
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -37,12 +38,7 @@ using testing_support::RunProgram;
 using testing_support::ScreenDump;
 using testing_support::TrimmedRow;
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using testing_support::FileBytes;
 
 // Sets the file's modification time, so that a rewritten file is seen as changed.
 void SetModified(const std::string& path, long long seconds) {

@@ -24,6 +24,7 @@
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/file_bytes.h"
 #include "viewer/line_window.h"
 #include "viewer/page_line.h"
 
@@ -66,12 +67,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using testing_support::FileBytes;
 
 // The page and the line window as they stand.
 struct Place {

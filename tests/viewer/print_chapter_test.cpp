@@ -29,6 +29,7 @@
 #include "console/screen/screen_model.h"
 #include "tests/support/book_config_text.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/file_bytes.h"
 #include "tests/viewer/chapter_fixture.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
@@ -293,12 +294,7 @@ TEST_F(Printing, AFailingPrinterIsReportedAndTheReadingGoesOn) {
   }
 }
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::FileBytes;
 
 // The report's reason: its rows 2..4 (screen rows 7..9) inside the frame, joined again
 // at the blanks where they were broken.

@@ -13,18 +13,14 @@
 #include "bind/bind_program.h"
 #include "tests/bind/sources/epub_making.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::FileBytes;
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {

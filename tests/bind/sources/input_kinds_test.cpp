@@ -15,6 +15,7 @@
 
 #include "bind/bind_program.h"
 #include "tests/support/book_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ BindRun Bind(const Strings& arguments) {
   return {status, errors.str()};
 }
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::FileBytes;
 
 std::map<std::string, std::string> FolderContents() {
   std::map<std::string, std::string> contents;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/book_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ using Contents = std::map<std::string, std::string>;
 
 const std::string Bind = std::string("'") + FOLIO_BIND_PATH + "'";
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::FileBytes;
 
 // Every entry of folder with the files' bytes (a link shown as where it points).
 Contents FolderContents(const fs::path& folder) {
