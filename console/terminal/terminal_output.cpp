@@ -23,13 +23,10 @@ off_t Written() {
   return end > 0 ? end : 0;
 }
 
-// Empties the file, and the library writes at its start again.
-void Empty() {
-  if (ftruncate(capture.file, 0) != 0) {
-    // A file in memory is always shortened; the next write starts at its start anyway.
-  }
-  lseek(capture.file, 0, SEEK_SET);
-}
+// The library writes at the file's start again. The file keeps its size, the largest
+// update so far: its pages stay, rather than being given back and taken anew at every
+// push, and only the bytes up to where the library has written are ever read.
+void Empty() { lseek(capture.file, 0, SEEK_SET); }
 
 }  // namespace
 

@@ -46,7 +46,7 @@ struct TerminalDevice {
 
 // The terminal library's output, captured before it goes on (terminal_output.cpp).
 struct OutputCapture {
-  int file = -1;              // a file in memory that grows with what the library writes
+  int file = -1;              // a file in memory, as large as the largest update so far
   int libraryStream = -1;     // the descriptor of the stream the library writes into
   FILE* stream = nullptr;     // that stream
   char chunk[1 << 16] = {};   // what is on its way from the file to the terminal

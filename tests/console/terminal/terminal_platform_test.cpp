@@ -49,6 +49,30 @@ TEST(TerminalPlatformTest, UpdatesOfAnySizeGoOutWhole) {
   }
 }
 
+// The library's output is passed on through a file that keeps the size of the largest
+// update: an update after a huge one sends its own bytes only, none of the earlier tail.
+TEST(TerminalPlatformTest, AnUpdateAfterAHugeOneSendsOnlyItsOwnBytes) {
+  PtyTerminal pty(100, 30, "tmux-256color");
+  console::ScreenModel model = FilledModel('D', 0x4E);
+  pty.backend().Present(model);
+  ASSERT_TRUE(pty.WaitForReceived(std::string(80, 'D')));
+  pty.Resize(3000, 800);
+  pty.backend().Present(model);
+  ASSERT_TRUE(pty.WaitForReceived(std::string(80, 'D')));
+  pty.Resize(100, 30);
+  pty.backend().Present(model);
+  ASSERT_TRUE(pty.WaitForReceived(std::string(80, 'D')));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pty.ForgetReceived();
+  model.cells[3][7].glyph = 'Z';
+  pty.backend().Present(model);
+  ASSERT_TRUE(pty.WaitForReceived("Z"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string sent = pty.Received();
+  EXPECT_LT(sent.size(), 64u) << sent.size() << " bytes for one cell";
+  EXPECT_EQ(sent.find("DD"), std::string::npos);
+}
+
 // A terminal that has stopped reading takes nothing of a huge update: a break signal
 // still ends the update within a second, and the way out then takes at most half a
 // second more and puts the terminal's settings back, though the strings that restore
