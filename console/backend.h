@@ -40,6 +40,8 @@ class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
   virtual void Tone(long long atMicros, int hertz) = 0;
+  // Whether the tones reach anything: false for the output that drops them.
+  virtual bool Heard() const { return true; }
   // Plays out what was queued and releases the device; called once at exit.
   virtual void Close() = 0;
 };

@@ -31,6 +31,7 @@ class NullBackend final : public ConsoleBackend {
 class NullSound final : public SoundOutput {
  public:
   void Tone(long long, int) override {}
+  bool Heard() const override { return false; }
   void Close() override {}
 };
 

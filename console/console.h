@@ -55,6 +55,8 @@ void Pause(int milliseconds);
 bool PausesUntilKey(int milliseconds, int count);
 void ToneOn(int hertz);
 void ToneOff();
+// Whether tones reach anything: false when the sound output is off.
+bool SoundHeard();
 
 // Printer: one job per print command. StartPrinting begins it on the destination
 // settled at start-up, for the lines of source (a printer that is source itself refuses

@@ -13,6 +13,7 @@ namespace {
 class SilentOutput final : public SoundOutput {
  public:
   void Tone(long long, int) override {}
+  bool Heard() const override { return false; }
   void Close() override {}
 };
 

@@ -58,4 +58,6 @@ void ToneOn(int hertz) { Sound().Tone(Backend().NowMicros(), hertz); }
 
 void ToneOff() { Sound().Tone(Backend().NowMicros(), 0); }
 
+bool SoundHeard() { return Sound().Heard(); }
+
 }  // namespace console

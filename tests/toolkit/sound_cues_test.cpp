@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "console/backend.h"
 #include "console/headless/headless_backend.h"
 #include "toolkit/program_state.h"
 
@@ -111,6 +112,29 @@ TEST_F(SoundCues, WithSoundOffEveryCueIsSilentAndTakesNoTime) {
     EXPECT_EQ(console::headless::NowMillis(), 0);
     EXPECT_EQ(console::headless::PresentCount(), presents);
   }
+}
+
+// With the sound output off, a cue still takes its time, as one pause: the reader shows
+// the screen and waits once for it, not at each of its tones.
+TEST_F(SoundCues, ACueNobodyHearsKeepsItsLengthAsOnePause) {
+  class Unheard final : public console::SoundOutput {
+   public:
+    int tones = 0;
+    void Tone(long long, int) override { ++tones; }
+    bool Heard() const override { return false; }
+    void Close() override {}
+  } unheard;
+  console::InstallSoundOutput(&unheard);
+  for (const Cue& cue : Cues()) {
+    SCOPED_TRACE(cue.name);
+    long long start = console::headless::NowMillis();
+    int presents = console::headless::PresentCount();
+    cue.play();
+    EXPECT_EQ(console::headless::NowMillis() - start, cue.lengthMillis);
+    EXPECT_EQ(console::headless::PresentCount() - presents, 1);
+  }
+  EXPECT_EQ(unheard.tones, 0);
+  console::InstallSoundOutput(nullptr);
 }
 
 TEST_F(SoundCues, FlippingSoundBetweenCuesTakesEffectAtTheNextCue) {
