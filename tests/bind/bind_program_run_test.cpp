@@ -72,4 +72,29 @@ TEST(BindProgramRun, TheVersionIsTheOneTheManualPageCarries) {
   EXPECT_TRUE(heading.ends_with(" \"FOLIOVANTERIUM " FOLIO_VERSION "\" \"User Commands\"")) << heading;
 }
 
+// Memory that runs out is one line and status 1, with nothing written: an xz text whose
+// decoder asks for its 64 MiB dictionary, under an address-space limit that leaves the
+// program room to start but not that.
+TEST(BindProgramRun, MemoryThatRunsOutIsOneLineAndNothingIsWritten) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than such a limit leaves";
+#endif
+  BookFolder folder;
+  const char text[] =
+    "\xfd\x37\x7a\x58\x5a\x00\x00\x04\xe6\xd6\xb4\x46\x02\x00\x21\x01\x1c\x00\x00\x00\x10\xcf\x58\xcc"
+    "\x01\x00\x0c\x61\x20\x73\x68\x6f\x72\x74\x20\x74\x65\x78\x74\x0a\x00\x00\x00\x00\x12\xbf\xc1\x4a"
+    "\xc6\x8c\x8c\xd2\x00\x01\x25\x0d\x71\x19\xc4\xb6\x1f\xb6\xf3\x7d\x01\x00\x00\x00\x00\x04\x59\x5a";
+  folder.Write("short.txt.xz", std::string(text, sizeof text - 1));  // "a short text\n", xz -9
+  const std::string bind = std::string("'") + FOLIO_BIND_PATH + "' -o ";
+  const int status = std::system(("ulimit -v 90000; " + bind + "limited short.txt.xz 2>errors").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string errors = FileBytes("errors");
+  EXPECT_TRUE(errors.starts_with("folio-bind: short.txt.xz: ")) << errors;
+  EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+  EXPECT_FALSE(std::filesystem::exists("limited"));
+  ASSERT_EQ(std::system((bind + "free short.txt.xz").c_str()), 0);
+  EXPECT_EQ(FileBytes("free/01short.txt"), "a short text\r\n");
+}
+
 }  // namespace

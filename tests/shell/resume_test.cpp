@@ -155,6 +155,16 @@ TEST_F(Resuming, AChapterOpensOnThePageItWasLeftOnWithTheWindowAsTheKeysLeftIt) 
   }
 }
 
+// Keys typed with the Enter that opens the chapter, while the window moves on to the page
+// it was left on, are thrown away as during End: the page is the one left.
+TEST_F(Resuming, KeysTypedWhileTheChapterMovesToItsPageAreThrownAway) {
+  const Presses keys = Repeated(PageDown, 100) + Repeated(Down, 7);
+  const Place left = PlaceAfter(keys);
+  ASSERT_EQ(ReadAndLeave(keys), 0);
+  EXPECT_EQ(RunProgram({{0, "\r" + Down + PageDown + Down}}), KeysRanOut);
+  EXPECT_EQ(PlaceNow(), left) << ScreenDump();
+}
+
 TEST_F(Resuming, EachChapterKeepsItsOwnPage) {
   ASSERT_EQ(ReadAndLeave(Repeated(PageDown, 3)), 0);
   ASSERT_EQ(RunProgram(Script(Down + "\r", Repeated(PageDown, 5) + Presses{"\x1b", "\x1b"})), 0);
