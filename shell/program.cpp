@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -25,10 +26,11 @@ namespace shell {
 
 namespace {
 
+// A name that names nothing may have been meant as a text file as well as a book folder.
 [[noreturn]] void RefuseFolder(const char* folder, int errorNumber) {
   char message[ProblemCapacity + 64];
-  std::snprintf(message, sizeof message, "folio: cannot open the book folder '%.200s': %s\n", folder,
-                std::strerror(errorNumber));
+  std::snprintf(message, sizeof message, "folio: cannot open the book folder %s'%.200s': %s\n",
+                errorNumber == ENOENT ? "or text file " : "", folder, std::strerror(errorNumber));
   console::WriteStandardError(message);
   console::ExitProgram(errorNumber);
 }

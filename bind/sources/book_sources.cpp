@@ -40,7 +40,19 @@ bool IsWideText(std::string_view firstBytes) {
   return IsUtf16(firstBytes, wide);
 }
 
-SourceKind KindOf(InputFile& input) { return KindOfSource(input.FirstBytes(), input.Path()); }
+// Compressed text is told by the name it had before it was compressed: notes.md.gz is
+// Markdown.
+SourceKind KindOf(InputFile& input) {
+  std::string_view name = input.Path();
+  if (!input.Compression().empty()) {
+    for (std::string_view ending : {".gz", ".bz2", ".xz", ".zst", ".GZ", ".BZ2", ".XZ", ".ZST"})
+      if (name.ends_with(ending) && name.size() > ending.size()) {
+        name.remove_suffix(ending.size());
+        break;
+      }
+  }
+  return KindOfSource(input.FirstBytes(), name);
+}
 
 }  // namespace
 
@@ -81,6 +93,7 @@ void ReadSource(InputFile& input, ChapterSink& sink, const SourceChoices& choice
       return;
     }
     case SourceKind::Markdown: {
+      RefuseNotText(input);
       MarkdownChapters markdown(sink, input.Shown());
       for (std::string_view bytes = input.Read(); !bytes.empty(); bytes = input.Read()) markdown.Feed(bytes);
       markdown.Finish();
@@ -89,6 +102,7 @@ void ReadSource(InputFile& input, ChapterSink& sink, const SourceChoices& choice
     case SourceKind::PlainText: {
       const TextSplitting& splitting = choices.splitting;
       const bool splits = splitting.split || !splitting.splitAt.empty();
+      RefuseNotText(input);
       const std::string_view first = input.FirstBytes();
       if (IsWideText(first) || (!splits && (splitting.keepAll || !HasLicenceHeader(first)))) break;
       TextChapters chapters(sink, splitting, input.Shown());

@@ -6,18 +6,17 @@
 
 namespace bind {
 
-void ReadInput(InputFile& input, ChapterSink& sink) {
+void RefuseNotText(InputFile& input) {
   const KindFound found = KindOf(input.FirstBytes());
-  switch (found.kind) {
-    case InputKind::PlainText:
-      ReadPlainText(input, sink);
-      return;
-    case InputKind::NotText:
-      break;
-  }
+  if (found.kind == InputKind::PlainText) return;
   const std::string& compression = input.Compression();
   throw BindFault{input.Shown() + ": not text: it seems to be " + found.seemsToBe +
-                  (compression.empty() ? "" : " (" + compression + "-compressed)")};
+                  (compression.empty() ? "" : ", " + compression + "-compressed")};
+}
+
+void ReadInput(InputFile& input, ChapterSink& sink) {
+  RefuseNotText(input);
+  ReadPlainText(input, sink);
 }
 
 }  // namespace bind

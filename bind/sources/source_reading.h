@@ -7,5 +7,7 @@
 namespace bind {
 
 void ReadInput(InputFile& input, ChapterSink& sink);
+// Refuses input that is not text, by its first bytes, saying what it seems to be.
+void RefuseNotText(InputFile& input);
 
 }  // namespace bind

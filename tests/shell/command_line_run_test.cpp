@@ -188,11 +188,11 @@ TEST_F(CommandLineRun, EachLineEndsAsItShouldWithoutTouchingTheTerminal) {
       {{"--bogus"}, 2, "", std::string("folio: unknown option '--bogus'\n") + TryHelp},
       {{"-x", "--help"}, 2, "", std::string("folio: unknown option '-x'\n") + TryHelp},
       {{".", "other"}, 2, "", std::string("folio: one book at most: 'other' is one too many\n") + TryHelp},
-      {{"no-such-folder"}, 2, "", "folio: cannot open the book folder 'no-such-folder': No such file or directory\n"},
+      {{"no-such-folder"}, 2, "", "folio: cannot open the book folder or text file 'no-such-folder': No such file or directory\n"},
       {{"--check", "no-such-folder"}, 2, "",
-       "folio: cannot open the book folder 'no-such-folder': No such file or directory\n"},
+       "folio: cannot open the book folder or text file 'no-such-folder': No such file or directory\n"},
       {{"/dev/null"}, 20, "", "folio: cannot open the book folder '/dev/null': Not a directory\n"},
-      {{""}, 2, "", "folio: cannot open the book folder '': No such file or directory\n"},
+      {{""}, 2, "", "folio: cannot open the book folder or text file '': No such file or directory\n"},
   };
   for (const Case& c : cases) {
     std::string described = "folio";

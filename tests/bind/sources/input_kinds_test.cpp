@@ -140,7 +140,7 @@ TEST_F(InputKinds, EmptyAndNonTextInputIsRefused) {
       {"NUL bytes", std::string("text\0more", 9), "in: not text: it seems to be binary data (it holds NUL bytes)"},
       {"an ELF executable", elf, "in: not text: it seems to be an ELF executable"},
       {"a compressed executable", Compressed(elf, Compression::Xz),
-       "in: not text: it seems to be an ELF executable (xz-compressed)"},
+       "in: not text: it seems to be an ELF executable, xz-compressed"},
       {"a PNG image", "\x89PNG\r\n\x1A\n", "in: not text: it seems to be a PNG image"},
       {"a PDF document", "%PDF-1.7\n", "in: not text: it seems to be a PDF document"},
       {"a zip archive", "PK\x03\x04", "in: not text: it seems to be a zip archive"},
@@ -157,6 +157,46 @@ TEST_F(InputKinds, EmptyAndNonTextInputIsRefused) {
     EXPECT_EQ(run.errors, "folio-bind: " + test.error + "\n");
     EXPECT_EQ(FolderContents(), before);
   }
+}
+
+// What is not text is refused however the text would be read: split at its headings or
+// at a pattern, past a licence header, or as Markdown by its name.
+TEST_F(InputKinds, NonTextIsRefusedHoweverTheTextWouldBeRead) {
+  const std::string elf = std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(20, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* seemsToBe;
+  } inputs[] = {
+      {"in", elf, "an ELF executable"},
+      {"in", std::string("CHAPTER I\n\ntext\0more\n", 21), "binary data (it holds NUL bytes)"},
+      {"in", std::string("*** START OF THE TEXT ***\n\0\0\n", 30), "binary data (it holds NUL bytes)"},
+      {"in.md", "\x89PNG\r\n\x1A\n# Heading\n", "a PNG image"},
+  };
+  const Strings ways[] = {{}, {"--split"}, {"--split-at", "CHAPTER.*"}};
+  for (const auto& input : inputs)
+    for (const Strings& way : ways) {
+      SCOPED_TRACE(std::string(input.name) + " " + (way.empty() ? "" : way[0]) + " " + input.seemsToBe);
+      folder.Write(input.name, input.bytes);
+      const auto before = FolderContents();
+      Strings arguments = way;
+      for (const char* argument : {"-o", "book", input.name}) arguments.emplace_back(argument);
+      const BindRun run = Bind(arguments);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.errors, "folio-bind: " + std::string(input.name) + ": not text: it seems to be " + input.seemsToBe + "\n");
+      EXPECT_EQ(FolderContents(), before);
+      fs::remove(input.name);
+    }
+}
+
+// Compressed text is of the kind its name says without the compression's ending.
+TEST_F(InputKinds, CompressedMarkdownIsMarkdown) {
+  folder.Write("notes.md.gz", Compressed("# First\n\nOne.\n\n# Second\n\nTwo.\n", Compression::Gzip));
+  const BindRun run = Bind({"-o", "book", "notes.md.gz"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string config = FileBytes("book/book.cfg");
+  EXPECT_NE(config.find("\r\nFirst\r\n"), std::string::npos) << config;
+  EXPECT_NE(config.find("\r\nSecond\r\n"), std::string::npos) << config;
 }
 
 // A chapter of the old book given as an input of the new one, its name not among the new
