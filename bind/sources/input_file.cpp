@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#define ZLIB_CONST  // the input to inflate as const bytes
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -49,8 +51,14 @@ struct InputFile::Reading {
   std::string compression;
   std::string rawStart;                 // the file's first bytes, read to tell its compression
   bool rawStartGiven = false;
-  archive* decompressor = nullptr;
+  archive* decompressor = nullptr;      // bzip2, xz and zstd
   bool decompressedEmpty = false;
+  // gzip goes through zlib, which checks each member's CRC-32 and length; libarchive's
+  // gzip filter checks neither, so damaged text would be taken as it came out.
+  z_stream inflating{};
+  bool inflatingStarted = false;
+  bool memberEnded = false;             // at the end of one gzip member, another may follow
+  bool rawEnded = false;
   std::vector<char> rawBlock = std::vector<char>(BlockSize);   // the file's bytes as read
   std::vector<char> textBlock;                                // decompressed, when compressed
   std::string first;                    // the first bytes of the text
@@ -97,6 +105,54 @@ struct InputFile::Reading {
                     (reason != nullptr ? reason : "it is damaged or cut short")};
   }
 
+  [[noreturn]] void FailInflating(std::string_view reason) const {
+    throw BindFault{shown + ": the gzip data cannot be read: " + std::string(reason)};
+  }
+
+  // What zlib's message for damaged data says, in this program's words.
+  static std::string Damage(const char* zlibMessage) {
+    if (zlibMessage == nullptr) return "it is damaged";
+    const std::string_view message = zlibMessage;
+    if (message == "incorrect data check") return "its check sum does not match: the data is damaged";
+    if (message == "incorrect length check") return "its length does not match: the data is damaged";
+    return "it is damaged (" + std::string(message) + ")";
+  }
+
+  void StartInflating() {
+    // 16 + the largest window: the gzip wrapper only, its header and trailer checked. With
+    // the zlib it was built against, starting fails only for want of memory.
+    if (inflateInit2(&inflating, 16 + MAX_WBITS) != Z_OK) throw std::bad_alloc();
+    inflatingStarted = true;
+  }
+
+  // The next bytes of the gzip text, its members one after the other; empty at its end.
+  std::string_view Inflate() {
+    inflating.next_out = reinterpret_cast<Bytef*>(textBlock.data());
+    inflating.avail_out = static_cast<uInt>(textBlock.size());
+    while (inflating.avail_out == textBlock.size()) {
+      if (inflating.avail_in == 0 && !rawEnded) {
+        const std::string_view bytes = RawRead();
+        rawEnded = bytes.empty();
+        inflating.next_in = reinterpret_cast<const Bytef*>(bytes.data());
+        inflating.avail_in = static_cast<uInt>(bytes.size());
+      }
+      if (memberEnded) {
+        if (inflating.avail_in == 0) {
+          if (rawEnded) break;
+          continue;
+        }
+        inflateReset(&inflating);  // bytes after a member: they must be the next member
+        memberEnded = false;
+      }
+      const int result = inflate(&inflating, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) memberEnded = true;
+      else if (result == Z_MEM_ERROR) throw std::bad_alloc();
+      else if (result == Z_BUF_ERROR && rawEnded) FailInflating("truncated gzip input");
+      else if (result != Z_OK && result != Z_BUF_ERROR) FailInflating(Damage(inflating.msg));
+    }
+    return {textBlock.data(), textBlock.size() - inflating.avail_out};
+  }
+
   void Open() {
     if (opened) return;
     opened = true;
@@ -109,9 +165,12 @@ struct InputFile::Reading {
       if (Starts(rawStart, compressor.magic)) compression = compressor.name;
     if (compression.empty()) return;
     textBlock.resize(BlockSize);
+    if (compression == "gzip") {
+      StartInflating();
+      return;
+    }
     decompressor = archive_read_new();
     if (decompressor == nullptr) throw std::bad_alloc();
-    archive_read_support_filter_gzip(decompressor);
     archive_read_support_filter_bzip2(decompressor);
     archive_read_support_filter_xz(decompressor);
     archive_read_support_filter_zstd(decompressor);
@@ -127,6 +186,7 @@ struct InputFile::Reading {
   // The next bytes of the text; empty at its end.
   std::string_view TextRead() {
     Open();
+    if (inflatingStarted) return Inflate();
     if (decompressor == nullptr) return RawRead();
     if (decompressedEmpty) return {};
     for (;;) {
@@ -149,6 +209,7 @@ InputFile::InputFile(const std::string& path) : reading_(std::make_unique<Readin
 
 InputFile::~InputFile() {
   if (reading_->decompressor != nullptr) archive_read_free(reading_->decompressor);
+  if (reading_->inflatingStarted) inflateEnd(&reading_->inflating);
   if (reading_->descriptor > STDIN_FILENO) close(reading_->descriptor);
 }
 

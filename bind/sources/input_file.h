@@ -30,7 +30,7 @@ class InputFile {
   // when the text is shorter. Read() then gives them again from the start.
   std::string_view FirstBytes();
   // The next bytes of the text, after decompression; empty at its end. A read that fails
-  // (or compressed data cut short) is a fault naming the file.
+  // (or compressed data damaged or cut short) is a fault naming the file.
   std::string_view Read();
 
  private:

@@ -112,6 +112,13 @@ TEST_F(InputKinds, CompressedTextIsReadThrough) {
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "the same chapter as from the text itself";
   }
+  // gzip files one after the other, as cat joins them, are one text.
+  fs::remove_all("book");
+  folder.Write("story.txt.gz", Compressed(text.substr(0, 100000), Compression::Gzip) +
+                                   Compressed(text.substr(100000), Compression::Gzip));
+  const BindRun run = Bind({"-o", "book", "story.txt.gz"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "both members, whole";
 }
 
 // UTF-16 holds NUL bytes, and is text all the same.
@@ -127,7 +134,13 @@ TEST_F(InputKinds, Utf16IsText) {
 // Refused with one line naming the file and what it seems to be; nothing written.
 TEST_F(InputKinds, EmptyAndNonTextInputIsRefused) {
   const std::string elf = std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(20, '\0');
-  const std::string cutShort = Compressed("Text\n" + std::string(100000, 't'), Compression::Gzip);
+  const std::string gzipped = Compressed("Text\n" + std::string(100000, 't'), Compression::Gzip);
+  // The gzip trailer: the CRC-32 of the text 8 bytes from the end, its length 4.
+  const auto trailerAltered = [&gzipped](size_t fromEnd) {
+    std::string altered = gzipped;
+    altered[altered.size() - fromEnd] ^= 1;
+    return altered;
+  };
   const struct {
     const char* name;
     std::string bytes;
@@ -144,8 +157,13 @@ TEST_F(InputKinds, EmptyAndNonTextInputIsRefused) {
       {"a PNG image", "\x89PNG\r\n\x1A\n", "in: not text: it seems to be a PNG image"},
       {"a PDF document", "%PDF-1.7\n", "in: not text: it seems to be a PDF document"},
       {"a zip archive", "PK\x03\x04", "in: not text: it seems to be a zip archive"},
-      {"compressed data cut short", cutShort.substr(0, cutShort.size() / 2),
+      {"compressed data cut short", gzipped.substr(0, gzipped.size() / 2),
        "in: the gzip data cannot be read: truncated gzip input"},
+      {"a gzip check sum that does not match", trailerAltered(8),
+       "in: the gzip data cannot be read: its check sum does not match: the data is damaged"},
+      {"a second gzip member whose length does not match",
+       Compressed("Text\n", Compression::Gzip) + trailerAltered(4),
+       "in: the gzip data cannot be read: its length does not match: the data is damaged"},
   };
   folder.Write("good", "Good\n");
   for (const auto& test : cases) {
