@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "bind/bind_fault.h"
@@ -101,8 +103,10 @@ struct InputFile::Reading {
   [[noreturn]] void FailDecompressing() const {
     const char* reason = archive_error_string(decompressor);
     if (archive_errno(decompressor) == EIO && reason != nullptr) throw BindFault{reason};
-    throw BindFault{shown + ": the " + compression + " data cannot be read: " +
-                    (reason != nullptr ? reason : "it is damaged or cut short")};
+    if (archive_errno(decompressor) == ENOMEM) throw std::bad_alloc();  // the decoder's own tables
+    std::string said = reason != nullptr ? reason : "it is damaged or cut short";
+    for (size_t at = said.find("  "); at != std::string::npos; at = said.find("  ", at)) said.erase(at, 1);
+    throw BindFault{shown + ": the " + compression + " data cannot be read: " + said};
   }
 
   [[noreturn]] void FailInflating(std::string_view reason) const {
@@ -137,6 +141,12 @@ struct InputFile::Reading {
         inflating.avail_in = static_cast<uInt>(bytes.size());
       }
       if (memberEnded) {
+        // Zeros after a member are padding, as blocked writes leave it; anything else
+        // must be the next member.
+        while (inflating.avail_in > 0 && *inflating.next_in == 0) {
+          ++inflating.next_in;
+          --inflating.avail_in;
+        }
         if (inflating.avail_in == 0) {
           if (rawEnded) break;
           continue;

@@ -89,9 +89,7 @@ TEST(BindProgramRun, MemoryThatRunsOutIsOneLineAndNothingIsWritten) {
   const int status = std::system(("ulimit -v 90000; " + bind + "limited short.txt.xz 2>errors").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string errors = FileBytes("errors");
-  EXPECT_TRUE(errors.starts_with("folio-bind: short.txt.xz: ")) << errors;
-  EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+  EXPECT_EQ(FileBytes("errors"), "folio-bind: out of memory\n");
   EXPECT_FALSE(std::filesystem::exists("limited"));
   ASSERT_EQ(std::system((bind + "free short.txt.xz").c_str()), 0);
   EXPECT_EQ(FileBytes("free/01short.txt"), "a short text\r\n");

@@ -112,13 +112,16 @@ TEST_F(InputKinds, CompressedTextIsReadThrough) {
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "the same chapter as from the text itself";
   }
-  // gzip files one after the other, as cat joins them, are one text.
-  fs::remove_all("book");
-  folder.Write("story.txt.gz", Compressed(text.substr(0, 100000), Compression::Gzip) +
-                                   Compressed(text.substr(100000), Compression::Gzip));
-  const BindRun run = Bind({"-o", "book", "story.txt.gz"});
-  ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "both members, whole";
+  // gzip files one after the other, as cat joins them, are one text; zeros after the
+  // last are padding.
+  for (const std::string& padding : {std::string(), std::string(512, '\0')}) {
+    fs::remove_all("book");
+    folder.Write("story.txt.gz", Compressed(text.substr(0, 100000), Compression::Gzip) +
+                                     Compressed(text.substr(100000), Compression::Gzip) + padding);
+    const BindRun run = Bind({"-o", "book", "story.txt.gz"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "both members, whole";
+  }
 }
 
 // UTF-16 holds NUL bytes, and is text all the same.
