@@ -67,6 +67,7 @@ void TextChapters::Line(std::string_view line) {
       break;
   }
   if (IsMarker(line, "START OF")) {
+    SuggestHeaderTitle();
     header_.clear();
     licence_ = Licence::Inside;
     return;
@@ -74,6 +75,20 @@ void TextChapters::Line(std::string_view line) {
   header_.emplace_back(line);
   headerBytes_ += line.size();
   if (headerBytes_ > LicenceHeaderBytes || header_.size() > LicenceHeaderLines) ReleaseHeader();
+}
+
+// A licence header names the book on its "Title:" and "Author:" lines: they give the
+// title box, before any title the text itself may suggest.
+void TextChapters::SuggestHeaderTitle() {
+  std::string title, author;
+  for (const std::string& line : header_) {
+    const std::string_view text = Trimmed(line);
+    if (title.empty() && text.starts_with("Title:")) title = SqueezeBlanks(text.substr(6));
+    if (author.empty() && text.starts_with("Author:")) author = SqueezeBlanks(text.substr(7));
+  }
+  if ((title.empty() && author.empty()) || !IsUtf8(title) || !IsUtf8(author)) return;
+  sink_.SuggestTitleLines(TitleBoxText(title, author));
+  titleSuggested_ = true;
 }
 
 // No licence header after all: the lines held are text.
@@ -253,7 +268,7 @@ void TextChapters::OpenChapter(const std::string& title) {
   if (frontHasTitle_) {  // the text before the first chapter was only a title: the book's
     frontHasTitle_ = false;
     const std::string bookTitle = SqueezeBlanks(frontTitle_);
-    if (IsUtf8(bookTitle)) sink_.SuggestTitleLines({bookTitle});
+    if (IsUtf8(bookTitle) && !titleSuggested_) sink_.SuggestTitleLines({bookTitle});
   }
   // A title in another encoding than UTF-8 is left to the writer, which takes the
   // chapter's first line (the heading) in the text's own encoding.

@@ -42,6 +42,7 @@ class TextChapters final : private LineHandler {
   void LongLineEnd() override;
 
   void ReleaseHeader();
+  void SuggestHeaderTitle();
   void StartLongLine();
   void Split(std::string_view line);
   void ConfirmHeading(bool withSubtitle);
@@ -82,6 +83,7 @@ class TextChapters final : private LineHandler {
   int frontBlanks_ = 0;
   std::string frontTitle_;
   bool frontHasTitle_ = false;
+  bool titleSuggested_ = false;  // the licence header named the book
 
   bool inLongLine_ = false;
   long long headingLines_ = 0, textLines_ = 0;

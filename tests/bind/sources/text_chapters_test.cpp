@@ -91,6 +91,10 @@ TEST(TextChapters, SplitsAtHeadings) {
        "The Project Gutenberg eBook of Tides\n\nLicence words.\n\n*** START OF THE PROJECT GUTENBERG EBOOK TIDES ***\n\n"
        "TIDES\n\nCHAPTER I\n\nWater.\n\n*** END OF THE PROJECT GUTENBERG EBOOK TIDES ***\n\nMore licence.\n",
        usual, {{"CHAPTER I", "CHAPTER I\n\nWater.\n\n"}}, {"TIDES"}},
+      {"a Project Gutenberg header's title and author fill the title box",
+       "The Project Gutenberg eBook of Tides\r\n\r\nTitle: Tides of the  Northern Sea\r\n\r\nAuthor: Ada Quill\r\n\r\n"
+       "*** START OF THE PROJECT GUTENBERG EBOOK TIDES ***\r\n\r\nTIDES\r\n\r\nCHAPTER I\r\n\r\nWater.\r\n",
+       usual, {{"CHAPTER I", "CHAPTER I\n\nWater.\n"}}, {"Tides of the Northern Sea", "", "Ada Quill"}},
       {"a Project Gutenberg licence kept",
        "Licence.\n*** START OF THIS PROJECT GUTENBERG EBOOK X ***\nText.\n*** END OF THIS PROJECT GUTENBERG EBOOK X ***\n",
        {.split = false, .splitAt = "", .keepAll = true},
