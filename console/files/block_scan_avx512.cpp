@@ -21,6 +21,22 @@ struct Avx512Lanes {
     return _mm512_cmplt_epi8_mask(_mm512_loadu_si512(at), _mm512_set1_epi8(below));
   }
 
+  // The CRs counted chunk by chunk, and the 26s told in the vectors, as bytes that are
+  // 0 when xor 26, and taken out once for the group.
+  static bool CountLineEnds(const Byte* at, int& found) {
+    constexpr Byte ReturnMark = ChunkCarriageReturn ^ ChunkEndOfFileMark;
+    __m512i least = _mm512_set1_epi8(-1);
+    int crs = 0;
+    for (int part = 0; part < GroupBytes; part += ChunkBytes) {
+      const __m512i marks = _mm512_xor_si512(_mm512_loadu_si512(at + part), _mm512_set1_epi8(ChunkEndOfFileMark));
+      crs += std::popcount(_mm512_cmpeq_epi8_mask(marks, _mm512_set1_epi8(ReturnMark)));
+      least = _mm512_min_epu8(least, marks);
+    }
+    if (_mm512_testn_epi8_mask(least, least) != 0) return false;
+    found = crs;
+    return true;
+  }
+
   // A byte compared as a text's byte is compared: 0 where (byte | fold) == wanted, in
   // one instruction.
   static __m512i Differing(const Byte* at, Byte wanted, Byte fold) {

@@ -13,8 +13,8 @@
 //     the starts whose first, middle and last bytes match, combined before they are
 //     taken out of the vectors;
 //   static bool CountLineEnds(const Byte* at, int& found): the CRs of GroupBytes bytes
-//     counted into found without taking each chunk's out of the vectors; false (found
-//     untouched) when one of the bytes is a 26;
+//     counted into found, their 26s told once for all of them; false (found untouched)
+//     when one of the bytes is a 26;
 //   static bool CountQuietGroup(const Byte* at, int early, int middle, int last,
 //     const TextEnds& ends, int& found): as CountLineEnds, but false also when a start
 //     among the GroupBytes from at passes Candidates and the test of its early byte;
