@@ -101,13 +101,15 @@ TEST(BlockScans, FindTextFindsTheFirstPlaceAsUpperCaseComparesIt) {
 // The pass that looks for a text as it passes line ends gives what the two passes give
 // one after the other: the text counts only where it starts before the counted end and
 // ends before a byte 26. The blocks run to several groups of chunks, with the text's
-// bytes rare enough that whole groups hold no start of it; some texts hold a CR or a 26,
-// and some reach further than a chunk.
+// bytes rare enough that whole groups hold no start of it (some texts are of bytes that
+// only the random ones give); some texts hold a CR or a 26, and some reach further than
+// a chunk.
 TEST(BlockScans, PassLineEndsFindingTextIsBothPassesInOne) {
   std::mt19937 random(17);
   const std::vector<std::vector<Byte>> texts = {
       {'E'}, {'N', 'E'}, {'E', ' ', 'N'}, {'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E'},
       {'E', 13, 'N'}, {'N', 26}, {'@', 'E', 'N', '['}, std::vector<Byte>(70, 'E'), std::vector<Byte>(130, ' '),
+      {'Q', 'U', 'I', 'E', 'T'}, {'Z', 'Q'},
   };
   for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
     const console::BlockScans& scans = console::ScanVariant(variant);
