@@ -47,6 +47,11 @@ struct BlockScans {
   // The first offset in [from, to - length] where the length bytes, each passed through
   // UpperCase, equal text (upper-cased, length >= 1); -1 when there is none.
   int (*findText)(const Byte* bytes, int from, int to, const Byte* text, int length);
+  // passLineEnds and findText in one pass: returns, and lowers to and count, as
+  // passLineEnds, and sets hit to the first place findText gives in bytes[from, to)
+  // (to as lowered) when it lies before the offset returned, else to -1.
+  int (*passLineEndsFindingText)(const Byte* bytes, int from, int& to, long long& count, const Byte* text, int length,
+                                 int& hit);
   // Gathers the facts of the next length bytes of a file into facts; length 0 says that
   // the file has ended. Sets facts.complete once nothing more can change them.
   void (*gatherTextFacts)(const Byte* bytes, int length, TextFacts& facts);

@@ -13,8 +13,11 @@
 //     the starts whose first, middle and last bytes match, combined before they are
 //     taken out of the vectors;
 //   static bool CountLineEnds(const Byte* at, int& found): the CRs of GroupBytes bytes
-//     counted into found without taking each chunk's out of the vectors; false (found
-//     untouched) when one of the bytes is a 26;
+//     counted into found, their 26s told once for all of them; false (found untouched)
+//     when one of the bytes is a 26;
+//   static bool CountQuietGroup(const Byte* at, int early, int middle, int last,
+//     const TextEnds& ends, int& found): as CountLineEnds, but false also when a start
+//     among the GroupBytes from at passes Candidates and the test of its early byte;
 // the scans use Matching for what a Lanes does not define. Everything here has internal
 // linkage, so that the variants built with different instructions never mix.
 #include <bit>
@@ -39,9 +42,10 @@ constexpr signed char ChunkContinuationEnd = -64;  // 0x80..0xBF, as signed byte
 Byte FoldFor(Byte upper) { return upper >= 'A' && upper <= 'Z' ? 0x20 : 0; }
 
 // A text's first, middle and last bytes as they are compared: each wanted value with
-// the fold set, and the fold.
+// the fold set, and the fold; and so the byte a quarter of the way to the last, which
+// CountQuietGroup tests too.
 struct TextEnds {
-  Byte first, firstFold, centre, middleFold, end, lastFold;
+  Byte first, firstFold, centre, middleFold, end, lastFold, early, earlyFold;
 };
 
 template <class Lanes>
@@ -95,38 +99,55 @@ int NthSetBit(uint64_t bits, long long n) {
 
 // Each chunk's line ends are counted, and its bytes 26 looked for, from the same loads.
 // Where Lanes counts groups of chunks, whole groups are passed first, until the one
-// that holds the counted end or a byte 26, which is then passed chunk by chunk.
+// that holds the counted end or a byte 26, which is then passed chunk by chunk. The
+// count is kept in a local, which no load of a byte can alias, so that it stays in a
+// register.
 template <class Lanes>
 int PassLineEndsWith(const Byte* bytes, int from, int& to, long long& count) {
+  long long left = count;
+  auto passedTo = [&count, &left](int offset) {
+    count = left;
+    return offset;
+  };
   int at = from;
   if constexpr (requires(int& found) { Lanes::CountLineEnds(bytes, found); }) {
-    for (int found = 0; at + GroupBytes <= to && Lanes::CountLineEnds(bytes + at, found) && count > found;
+    for (int found = 0; at + GroupBytes <= to && Lanes::CountLineEnds(bytes + at, found) && left > found;
          at += GroupBytes)
-      count -= found;
+      left -= found;
   }
   for (; at + ChunkBytes <= to; at += ChunkBytes) {
     uint64_t marks;
     uint64_t ends = LineEndsOf<Lanes>(bytes + at, marks);
     if (marks != 0) ends &= (uint64_t{1} << std::countr_zero(marks)) - 1;
     int found = std::popcount(ends);
-    if (count > found) {
-      count -= found;
+    if (left > found) {
+      left -= found;
       if (marks == 0) continue;
       to = at + std::countr_zero(marks);
-      return to;
+      return passedTo(to);
     }
-    const int end = at + NthSetBit(ends, count) + 1;
-    count = 0;
-    return end;
+    const int end = at + NthSetBit(ends, left) + 1;
+    left = 0;
+    return passedTo(end);
   }
   for (; at < to; ++at) {
     if (bytes[at] == ChunkEndOfFileMark) {
       to = at;
-      return to;
+      return passedTo(to);
     }
-    if (bytes[at] == ChunkCarriageReturn && --count == 0) return at + 1;
+    if (bytes[at] == ChunkCarriageReturn && --left == 0) return passedTo(at + 1);
   }
-  return to;
+  return passedTo(to);
+}
+
+// The probes of a text of last + 1 bytes: at 0, middle, last, and early (of CountQuietGroup).
+int EarlyOf(int last) { return last / 4; }
+
+TextEnds TextEndsOf(const Byte* text, int middle, int last) {
+  auto wanted = [text](int at) { return static_cast<Byte>(text[at] | FoldFor(text[at])); };
+  const int early = EarlyOf(last);
+  return {wanted(0),    FoldFor(text[0]),    wanted(middle), FoldFor(text[middle]),
+          wanted(last), FoldFor(text[last]), wanted(early),  FoldFor(text[early])};
 }
 
 // Chunks of start offsets are tested on the text's first, middle and last bytes at once;
@@ -135,9 +156,7 @@ template <class Lanes>
 int FindTextWith(const Byte* bytes, int from, int to, const Byte* text, int length) {
   const int last = length - 1;
   const int middle = last / 2;
-  const Byte firstFold = FoldFor(text[0]), middleFold = FoldFor(text[middle]), lastFold = FoldFor(text[last]);
-  const TextEnds ends{static_cast<Byte>(text[0] | firstFold), firstFold, static_cast<Byte>(text[middle] | middleFold),
-                      middleFold, static_cast<Byte>(text[last] | lastFold), lastFold};
+  const TextEnds ends = TextEndsOf(text, middle, last);
   const int lastStart = to - length;
   int start = from;
   // A chunk's loads reach start + 63 + last, which is inside the block while start + 63 <= lastStart.
@@ -151,6 +170,76 @@ int FindTextWith(const Byte* bytes, int from, int to, const Byte* text, int leng
   for (; start <= lastStart; ++start)
     if (TextStandsAt(bytes + start, text, length)) return start;
   return -1;
+}
+
+// The two passes one after the other, for what PassLineEndsFindingTextWith leaves.
+template <class Lanes>
+int PassLineEndsThenFindText(const Byte* bytes, int from, int& to, long long& count, const Byte* text, int length,
+                             int& hit) {
+  const int found = FindTextWith<Lanes>(bytes, from, to, text, length);
+  const int stop = PassLineEndsWith<Lanes>(bytes, from, to, count);
+  hit = found >= 0 && found < stop && found + length <= to ? found : -1;
+  return stop;
+}
+
+// The line ends and the text's starts are found in one pass over the bytes. Where Lanes
+// tells groups of chunks with no start that passes the test of a few of the text's
+// bytes and no byte 26, those are passed at once, and any other group chunk by chunk,
+// each chunk's line ends and starts taken from the same loads. A start counts
+// when the counted end does not come before it. A chunk that holds a 26, the bytes too
+// near to for a chunk's loads, and a text with a CR or a 26 in it are left to the two
+// passes one after the other.
+template <class Lanes>
+int PassLineEndsFindingTextWith(const Byte* bytes, int from, int& to, long long& count, const Byte* text, int length,
+                                int& hit) {
+  hit = -1;
+  for (int k = 0; k < length; ++k)
+    if (text[k] == ChunkCarriageReturn || text[k] == ChunkEndOfFileMark)
+      return PassLineEndsThenFindText<Lanes>(bytes, from, to, count, text, length, hit);
+  const int last = length - 1;
+  const int middle = last / 2;
+  const int early = EarlyOf(last);
+  const TextEnds ends = TextEndsOf(text, middle, last);
+  constexpr bool grouped = requires(int& found) { Lanes::CountQuietGroup(bytes, early, middle, last, ends, found); };
+  long long left = count;  // as in PassLineEndsWith
+  int at = from;
+  while (at + ChunkBytes + last <= to) {
+    if constexpr (grouped) {
+      for (int found = 0; at + GroupBytes + last <= to &&
+                          Lanes::CountQuietGroup(bytes + at, early, middle, last, ends, found) && left > found;
+           at += GroupBytes)
+        left -= found;
+    }
+    const int chunksEnd = grouped ? at + GroupBytes : to;
+    for (; at < chunksEnd && at + ChunkBytes + last <= to; at += ChunkBytes) {
+      uint64_t marks;
+      const uint64_t lineEnds = LineEndsOf<Lanes>(bytes + at, marks);
+      if (marks != 0) {
+        count = left;
+        return PassLineEndsThenFindText<Lanes>(bytes, at, to, count, text, length, hit);
+      }
+      for (uint64_t candidates = CandidatesOf<Lanes>(bytes + at, middle, last, ends); candidates != 0;
+           candidates &= candidates - 1) {
+        const int start = std::countr_zero(candidates);
+        if (!TextStandsAt(bytes + at + start, text, length)) continue;
+        if (left > std::popcount(lineEnds & ((uint64_t{1} << start) - 1))) {
+          hit = at + start;
+          count = left;
+          return PassLineEndsWith<Lanes>(bytes, at, to, count);
+        }
+        break;  // after the counted end, which this chunk holds
+      }
+      const int found = std::popcount(lineEnds);
+      if (left > found) {
+        left -= found;
+        continue;
+      }
+      count = 0;
+      return at + NthSetBit(lineEnds, left) + 1;
+    }
+  }
+  count = left;
+  return PassLineEndsThenFindText<Lanes>(bytes, at, to, count, text, length, hit);
 }
 
 // The facts of text, for gatherTextFacts. Bytes from 32 to 127 change nothing but the

@@ -54,10 +54,12 @@ struct Sse2Lanes {
 
 extern const BlockScans byteScans;
 const BlockScans byteScans{"bytes", PassLineEndsWith<ByteLanes>, FindTextWith<ByteLanes>,
+                           PassLineEndsFindingTextWith<ByteLanes>,
                            GatherTextFactsWith<ByteLanes>};
 #if defined(__SSE2__)
 extern const BlockScans sse2Scans;
 const BlockScans sse2Scans{"sse2", PassLineEndsWith<Sse2Lanes>, FindTextWith<Sse2Lanes>,
+                           PassLineEndsFindingTextWith<Sse2Lanes>,
                            GatherTextFactsWith<Sse2Lanes>};
 #endif
 

@@ -208,16 +208,19 @@ long long PassStretches(TextFile& file, long long count, long long most, const B
       if (scans.findText(carry.bytes, 0, carry.length, text, length) >= 0) return passed;
       carry.length = joined;
     }
-    // The first place of the text in the block: a text holds no line end, so it stands
-    // in the stretch in which it starts.
-    const int hit = length > 0 ? scans.findText(bytes, from, file.bufferFill, text, length) : -1;
+    // The text is looked for in the same pass as the line ends: a text holds no line
+    // end, so it stands in the stretch in which it starts. It is looked for from just
+    // after the CR that ended a stretch, the LF passed with it included.
+    int searchFrom = from;
     bool stretchGoesOn = true;  // into the next block
     while (stretchGoesOn) {
       int fill = file.bufferFill;
-      const int stop = scans.passLineEnds(bytes, from, fill, left);
+      int hit = -1;
+      const int stop = length > 0 ? scans.passLineEndsFindingText(bytes, searchFrom, fill, left, text, length, hit)
+                                  : scans.passLineEnds(bytes, from, fill, left);
       if (fill < file.bufferFill) EndAtMark(file, fill);
       if (file.markCheckedTo < stop) file.markCheckedTo = stop;
-      if (hit >= 0 && hit < stop && hit + length <= file.bufferFill) return passed;
+      if (hit >= 0) return passed;
       if (left > 0) break;
       // The stretch ends here: the next one starts with the next line.
       PassLineEnd(file, stop - 1);
@@ -228,6 +231,7 @@ long long PassStretches(TextFile& file, long long count, long long most, const B
       atLineStart = true;
       carry.length = 0;
       from = file.bufferPos;
+      searchFrom = stop;
       stretchGoesOn = passed < most && from < file.bufferFill;
     }
     if (!stretchGoesOn) continue;

@@ -23,7 +23,9 @@ struct TextFile {
   int bufferPos = 0;                 // next byte to read
   bool pendingLineFeedSkip = false;  // a CR ended the last line at the buffer's end
   ShortText<TextFileNameCapacity> name;  // the name last given to the file
-  Byte buffer[TextFileBufferSize];
+  // On a page of its own: a read into it copies faster than into one at any offset, and
+  // each 64-byte chunk the scans load is one cache line, not parts of two.
+  alignas(4096) Byte buffer[TextFileBufferSize];
 };
 
 // Opens (or reopens, starting over) a file of the current directory at its first line.

@@ -98,6 +98,51 @@ TEST(BlockScans, FindTextFindsTheFirstPlaceAsUpperCaseComparesIt) {
   }
 }
 
+// The pass that looks for a text as it passes line ends gives what the two passes give
+// one after the other: the text counts only where it starts before the counted end and
+// ends before a byte 26. The blocks run to several groups of chunks, with the text's
+// bytes rare enough that whole groups hold no start of it (some texts are of bytes that
+// only the random ones give); some texts hold a CR or a 26, and some reach further than
+// a chunk.
+TEST(BlockScans, PassLineEndsFindingTextIsBothPassesInOne) {
+  std::mt19937 random(17);
+  const std::vector<std::vector<Byte>> texts = {
+      {'E'}, {'N', 'E'}, {'E', ' ', 'N'}, {'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E', 'N', 'E'},
+      {'E', 13, 'N'}, {'N', 26}, {'@', 'E', 'N', '['}, std::vector<Byte>(70, 'E'), std::vector<Byte>(130, ' '),
+      {'Q', 'U', 'I', 'E', 'T'}, {'Z', 'Q'},
+  };
+  for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
+    const console::BlockScans& scans = console::ScanVariant(variant);
+    SCOPED_TRACE(scans.name);
+    for (int round = 0; round < 4000; ++round) {
+      std::vector<Byte> bytes = RandomBlock(random, 1 + static_cast<int>(random() % 3000));
+      for (Byte& b : bytes) {
+        if (b == 26 && random() % 8 != 0) b = 13;
+        if ((b == 'e' || b == 'E' || b == ' ') && random() % 16 != 0) b = 'x';
+      }
+      if (round % 3 == 0)
+        for (int k = 0; k < 2; ++k) bytes[random() % bytes.size()] = round % 2 ? 'e' : ' ';
+      const std::vector<Byte>& text = texts[random() % texts.size()];
+      const int length = static_cast<int>(text.size());
+      const int size = static_cast<int>(bytes.size());
+      const int from = static_cast<int>(random() % static_cast<unsigned>(size));
+      const int to = from + static_cast<int>(random() % static_cast<unsigned>(size - from + 1));
+      const long long count = 1 + static_cast<long long>(random() % (round % 2 ? 20 : 600));
+      long long expectedCount = count, gotCount = count;
+      int expectedTo = to, gotTo = to;
+      const int expected = PassLineEndsByBytes(bytes.data(), from, expectedTo, expectedCount);
+      int expectedHit = FindTextByBytes(bytes.data(), from, expectedTo, text.data(), length);
+      if (expectedHit >= expected) expectedHit = -1;
+      int hit = -2;
+      ASSERT_EQ(scans.passLineEndsFindingText(bytes.data(), from, gotTo, gotCount, text.data(), length, hit), expected)
+          << from << ".." << to << ", text of " << length;
+      ASSERT_EQ(hit, expectedHit) << from << ".." << to << ", text of " << length;
+      ASSERT_EQ(gotCount, expectedCount);
+      ASSERT_EQ(gotTo, expectedTo);
+    }
+  }
+}
+
 // The facts of text given in pieces of any size to each variant are those of the
 // bytewise variant given the whole at once; the pieces end anywhere in a chunk, and
 // pieces as long as a group of chunks are passed as such.
