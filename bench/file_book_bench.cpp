@@ -18,6 +18,7 @@
 #include "bench/bench_support.h"
 
 #include "console/files/folders.h"
+#include "console/system/companion_program.h"
 #include "console/headless/headless_backend.h"
 #include "shell/file_book.h"
 #include "shell/program.h"
@@ -79,6 +80,7 @@ void TitleScreenOfFile(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  console::companionFolder = FOLIO_BIND_FOLDER;
   benchmark::RegisterBenchmark("TitleScreenOfFile", TitleScreenOfFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
   auto prepare = [] {
     here = std::filesystem::current_path().string();

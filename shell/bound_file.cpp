@@ -1,11 +1,9 @@
 #include "shell/bound_file.h"
 
-#include <sstream>
+#include <cstring>
 #include <string_view>
-#include <vector>
 
-#include "bind/bind_arguments.h"
-#include "bind/book_making.h"
+#include "console/system/companion_program.h"
 
 namespace shell {
 
@@ -19,27 +17,28 @@ std::string FirstReason(const std::string& said, const std::string& source) {
   std::string_view line = std::string_view(said).substr(0, said.find('\n'));
   if (line.starts_with(MakerPrefix)) line.remove_prefix(MakerPrefix.size());
   if (line.starts_with(source + ": ")) line.remove_prefix(source.size() + 2);
-  return line.empty() ? std::string("the book cannot be made") : std::string(line);
+  return std::string(line);
 }
 
 }  // namespace
 
 int BindFile(const std::string& source, const std::string& bookFolder, std::string& report, std::string& reason) {
-  // Read as folio-bind reads its command line, so that the book gets folio-bind's defaults;
-  // a plain text is split at its chapter headings, where it has them (a novel in one file).
-  const bind::BindArguments arguments =
-      bind::ParseBindArguments({"--force", "--split", "--output", bookFolder, "--", source});
-  if (!arguments.error.empty()) {
-    reason = arguments.error;
-    return 1;
+  // folio-bind with its defaults; a plain text is split at its chapter headings, where it
+  // has them (a novel in one file). The book maker runs as a program of its own, so that
+  // the reader never carries the libraries it reads books with.
+  const console::CompanionRun run =
+      console::RunCompanion("folio-bind", {"--force", "--split", "--output", bookFolder, "--", source});
+  if (run.status == 0) {
+    report = run.errors;
+    return 0;
   }
-  std::ostringstream said;
-  if (bind::MakeBook(arguments, said) != 0) {
-    reason = FirstReason(said.str(), source);
-    return 1;
+  if (run.status < 0) {
+    reason = "cannot run the book maker " + run.path + ": " + std::strerror(run.errorNumber);
+  } else {
+    reason = FirstReason(run.errors, source);
+    if (reason.empty()) reason = "the book maker " + run.path + " ended with status " + std::to_string(run.status);
   }
-  report = said.str();
-  return 0;
+  return 1;
 }
 
 }  // namespace shell

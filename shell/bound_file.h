@@ -1,7 +1,6 @@
 #pragma once
-// The one call into folio-bind's book maker: a text file made into a book folder, as
-// folio-bind makes it with its defaults. Used before the reader starts, so it may
-// allocate.
+// A text file made into a book folder by folio-bind, the program beside the reader, as
+// it makes books with its defaults. Used before the reader starts, so it may allocate.
 #include <string>
 
 namespace shell {

@@ -6,8 +6,8 @@ layer and of the layers below it only. Inside console/, the platform folders (te
 sound, printer, headless) use the services at console/'s top and never each other; only
 console_start.cpp, which picks the platforms, includes them. And no unit (a .cpp and its
 .h) includes a unit that includes it back, directly or through others. A further
-program (bind/, folio-bind) uses its own folder and the console's services only; of the
-reader, only the shell's one caller of its book maker (folio FILE) uses it.
+program (bind/, folio-bind) uses its own folder and the console's services only; the
+reader never includes it, and runs folio-bind as a program (folio FILE).
 Usage: include_rules.py SOURCE-ROOT; prints each broken rule and exits 1 if any.
 """
 import pathlib
@@ -17,8 +17,6 @@ import sys
 LAYERS = ["console", "toolkit", "viewer", "shell"]
 # Further programs, each with the layers it may use beside its own folder.
 PROGRAMS = {"bind": ["console"]}
-# The sources of the reader that may use a further program, each with the programs it uses.
-PROGRAM_USERS = {"shell/bound_file.cpp": ["bind"]}
 PLATFORMS = ["terminal", "sound", "printer", "headless"]
 SERVICE_ROOMS = ["screen", "keyboard", "files", "system"]
 # What console/'s top holds: the contract and the start.
@@ -47,9 +45,7 @@ def broken_layer_rule(source, header):
             return f"{source} includes {header}, which its program does not use"
         return None
     if target_layer in PROGRAMS:
-        if target_layer in PROGRAM_USERS.get(source, []):
-            return None
-        return f"{source} includes {header}, of a program the reader does not use there"
+        return f"{source} includes {header}, of a program the reader runs as a program of its own"
     if target_layer not in LAYERS:
         return None
     if LAYERS.index(target_layer) > LAYERS.index(layer):

@@ -21,9 +21,11 @@
 
 #include "console/files/book_cache.h"
 #include "console/headless/headless_backend.h"
+#include "console/system/companion_program.h"
 #include "shell/command_line.h"
 #include "shell/reading_positions.h"
 #include "tests/support/book_folder.h"
+#include "tests/support/program_paths.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/file_bytes.h"
@@ -83,6 +85,8 @@ class FileBookTest : public ::testing::Test {
   std::string story = folder.path() + "/story.txt";
 
   void SetUp() override {
+    // folio-bind stands beside the reader in the build, as where they are installed.
+    console::companionFolder = std::filesystem::path(testing_support::FolioBinary()).parent_path().string();
     folder.Write("story.txt", "My Story\n\nOnce upon a time.\n");
     SetModified(story, 1000);
   }
@@ -214,6 +218,18 @@ TEST_F(FileBookTest, AFailureIsOneLineAndLeavesNoEntry) {
     EXPECT_EQ(problem, c.problem);
   }
   EXPECT_FALSE(fs::exists(entry)) << "the entry whose book could not be made is removed";
+  EXPECT_EQ(Entries(root), std::vector<std::string>{});
+}
+
+// Without folio-bind beside the reader no book can be made: said so, nothing left.
+TEST_F(FileBookTest, AMissingBookMakerIsNamed) {
+  const std::string empty = folder.path() + "/no-programs";
+  fs::create_directory(empty);
+  console::companionFolder = empty;
+  shell::FileBook book;
+  std::string problem;
+  EXPECT_EQ(shell::FindOrMakeFileBook("story.txt", root, book, problem), 1);
+  EXPECT_EQ(problem, "story.txt: cannot run the book maker " + empty + "/folio-bind: No such file or directory");
   EXPECT_EQ(Entries(root), std::vector<std::string>{});
 }
 
