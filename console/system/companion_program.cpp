@@ -16,7 +16,7 @@ std::string companionFolder;
 
 namespace {
 
-constexpr size_t KeptErrorBytes = 64 * 1024;
+constexpr size_t KeptErrorBytes = size_t{64} * 1024;
 
 std::string CompanionPath(const char* name) {
   std::string folder = companionFolder;
