@@ -163,9 +163,10 @@ int RunInTemporaryFolder(int argc, char** argv, const std::function<bool()>& pre
     for (const Comparison* c : comparisons) {
       if (c->ratios.empty()) continue;
       double ratio = c->Median();
-      std::printf("%-66s %9.1f %9.1f %6.2fx %6.2fx (aim: at most %.2fx the read floor) %s\n", c->name.c_str(),
-                  Comparison::MedianOf(c->seconds) * 1000, Comparison::MedianOf(c->floorSeconds) * 1000, ratio,
-                  Comparison::MedianOf(c->memchrRatios), c->aim, ratio <= c->aim ? "met" : "MISSED");
+      std::printf("%-66s %9.1f %9.1f %6.2fx %6.2fx", c->name.c_str(), Comparison::MedianOf(c->seconds) * 1000,
+                  Comparison::MedianOf(c->floorSeconds) * 1000, ratio, Comparison::MedianOf(c->memchrRatios));
+      if (c->aim > 0) std::printf(" (aim: at most %.2fx the read floor) %s", c->aim, ratio <= c->aim ? "met" : "MISSED");
+      std::printf("\n");
     }
     if (summarise) summarise();
     status = 0;

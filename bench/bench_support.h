@@ -44,7 +44,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start);
 struct Comparison {
   Comparison(std::string measured, double aimed) : name(std::move(measured)), aim(aimed) {}
   std::string name;
-  double aim;                       // against the read floor
+  double aim;                       // against the read floor; 0 for a figure without an aim
   std::vector<double> ratios;       // to the read floor
   std::vector<double> memchrRatios;
   std::vector<double> seconds;

@@ -1,7 +1,10 @@
 // Reading and skipping the lines of a long chapter, each measured beside the plain passes
 // over the same file in the same block size (the read floor and a memchr count);
-// and passing the lines as SkipTextLines does in blocks of 64 KiB, 256 KiB and 1 MiB, to
-// see what the size of a block does.
+// passing the lines as SkipTextLines does in blocks of 64 KiB, 256 KiB and 1 MiB, to
+// see what the size of a block does; and, with each block-scan variant this machine can
+// run (not only the one the reader picks), passing the line ends and searching for a
+// text that is not there, in the reader's blocks, to show what a machine without the
+// widest vectors would see.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,7 +47,7 @@ long long SkipAllLines() {
 
 // The pass of SkipTextLines over the whole file, in blocks of a given size: each block
 // read and its line ends counted, up to a byte 26, by the block scans.
-console::Byte block[1 << 20];
+alignas(4096) console::Byte block[1 << 20];
 long long PassInBlocks(int size) {
   int descriptor = open(ChapterName, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) std::abort();
@@ -61,6 +64,27 @@ long long PassInBlocks(int size) {
   return lines;
 }
 
+// The pass of a search that finds nothing, or of End, with one block-scan variant: each
+// block of the reader's size read and its line ends passed, the text looked for too.
+long long PassWithVariant(const console::BlockScans& scans, bool search) {
+  static const console::Byte missing[] = "THE LIGHTHOUSE KEEPER";
+  int descriptor = open(ChapterName, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) std::abort();
+  long long lines = 0;
+  ssize_t got;
+  while ((got = read(descriptor, block, console::TextFileBufferSize)) > 0) {
+    int fill = static_cast<int>(got);
+    long long count = 1LL << 60;
+    int hit = -1;
+    if (search) scans.passLineEndsFindingText(block, 0, fill, count, missing, sizeof missing - 1, hit);
+    else scans.passLineEnds(block, 0, fill, count);
+    if (hit >= 0) std::abort();
+    lines += (1LL << 60) - count;
+  }
+  close(descriptor);
+  return lines;
+}
+
 std::deque<bench::Comparison> comparisons{
     {"ReadTextLine, 80-character texts", 2.5},
     {"SkipTextLines", 1.2},
@@ -68,6 +92,7 @@ std::deque<bench::Comparison> comparisons{
     {"passing lines in blocks of 256 KiB", 1.2},
     {"passing lines in blocks of 1 MiB", 1.2},
 };
+constexpr size_t FirstVariantComparison = 5;  // then, for each variant, its line ends and its search
 
 // Each iteration runs the plain passes and the pass under test back to back, so all
 // see the same machine state; the iteration's time is the pass under test.
@@ -92,6 +117,32 @@ void BM_PassInBlocks(benchmark::State& state) {
   MeasureBeside(state, comparison, [size] { return PassInBlocks(size); });
 }
 
+void BM_ScanVariant(benchmark::State& state) {
+  const int variant = static_cast<int>(state.range(0));
+  const bool search = state.range(1) != 0;
+  bench::Comparison& comparison = comparisons[FirstVariantComparison + static_cast<size_t>(variant) * 2 + search];
+  MeasureBeside(state, comparison, [variant, search] { return PassWithVariant(console::ScanVariant(variant), search); });
+}
+
+void RegisterScanVariants() {
+  for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
+    // The aims hold for the variant the reader uses; the others are shown as they are.
+    const console::BlockScans& scans = console::ScanVariant(variant);
+    const bool used = &scans == &console::Scans();
+    const std::string name = scans.name;
+    comparisons.emplace_back("line ends passed with the " + name + " scans" + (used ? " (the reader's)" : ""),
+                             used ? 1.2 : 0);
+    comparisons.emplace_back("a missing text searched with the " + name + " scans" + (used ? " (the reader's)" : ""),
+                             used ? 1.6 : 0);
+    for (int search : {0, 1})
+      benchmark::RegisterBenchmark(("BM_ScanVariant/" + name + (search ? "/search" : "/lines")).c_str(), BM_ScanVariant)
+          ->Args({variant, search})
+          ->Iterations(15)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+  }
+}
+
 BENCHMARK(BM_ReadTextLine)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkipTextLines)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PassInBlocks)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Iterations(15)->UseManualTime()->Unit(
@@ -100,6 +151,7 @@ BENCHMARK(BM_PassInBlocks)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterScanVariants();
   auto prepare = [] {
     long long bytes = bench::WriteWordChapter(ChapterName, ChapterLines, 60, 75, 12345);
     std::printf("chapter: %lld lines, %lld bytes, the reader's blocks of %d bytes, block scans: %s\n", ChapterLines,
