@@ -43,25 +43,36 @@ struct Avx2Lanes {
     return lowBits | static_cast<uint64_t>(highBits) << 32;
   }
 
-  // The sum of the 32 lanes of matches, each minus a count.
-  static int CountOf(__m256i matches) {
-    __m256i sums = _mm256_sad_epu8(_mm256_sub_epi8(_mm256_setzero_si256(), matches), _mm256_setzero_si256());
-    __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    return static_cast<int>(_mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1));
+  // 32 bytes from at, xor wanted: 0 where at[k] == wanted.
+  static __m256i Differing(const Byte* at, Byte wanted) {
+    return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)),
+                            _mm256_set1_epi8(static_cast<char>(wanted)));
   }
 
+  // The CRs of 32 bytes given xor 26, counted from their bits.
+  static int ReturnsOf(__m256i marks) {
+    constexpr Byte ReturnMark = ChunkCarriageReturn ^ ChunkEndOfFileMark;
+    return std::popcount(
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(marks, _mm256_set1_epi8(ReturnMark)))));
+  }
+
+  static bool AnyZero(__m256i bytes) {
+    const __m256i zeros = _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256());
+    return !_mm256_testz_si256(zeros, zeros);
+  }
+
+  // The CRs counted chunk by chunk, and the 26s told in the vectors, as bytes that are
+  // 0 when xor 26, and taken out once for the group.
   static bool CountLineEnds(const Byte* at, int& found) {
-    const __m256i ends = _mm256_set1_epi8(ChunkCarriageReturn);
-    const __m256i mark = _mm256_set1_epi8(ChunkEndOfFileMark);
-    __m256i matches = _mm256_setzero_si256();  // minus the CRs of each of the 32 lanes
-    __m256i marks = _mm256_setzero_si256();
+    __m256i least = _mm256_set1_epi8(-1);
+    int crs = 0;
     for (int part = 0; part < GroupBytes; part += 32) {
-      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + part));
-      matches = _mm256_add_epi8(matches, _mm256_cmpeq_epi8(bytes, ends));
-      marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(bytes, mark));
+      const __m256i marks = Differing(at + part, ChunkEndOfFileMark);
+      crs += ReturnsOf(marks);
+      least = _mm256_min_epu8(least, marks);
     }
-    if (!_mm256_testz_si256(marks, marks)) return false;
-    found = CountOf(matches);
+    if (AnyZero(least)) return false;
+    found = crs;
     return true;
   }
 
@@ -72,23 +83,29 @@ struct Avx2Lanes {
         Matching32(at + middle, ends.centre, ends.middleFold));
   }
 
-  // The starts and the 26s of the group gathered in one vector, and its CRs counted in
-  // another, each taken out once for the group.
+  // The starts and the 26s of the group told as bytes that are 0 and gathered with min,
+  // and its CRs counted chunk by chunk. A start's four bytes are each xor their wanted
+  // value, or'ed, and the fold bit cleared once for all four: so a byte that is no letter
+  // may pass with its 0x20 bit differing too, which only sends the rare group so passed
+  // to the chunks. A chunk's own bytes are loaded once, xor 26, and all that is told of
+  // them is told from that.
   static bool CountQuietGroup(const Byte* at, int early, int middle, int last, const TextEnds& ends, int& found) {
-    const __m256i returns = _mm256_set1_epi8(ChunkCarriageReturn);
-    const __m256i mark = _mm256_set1_epi8(ChunkEndOfFileMark);
-    __m256i matches = _mm256_setzero_si256();  // minus the CRs of each of the 32 lanes
-    __m256i loud = _mm256_setzero_si256();
+    const __m256i fold =
+        _mm256_set1_epi8(static_cast<char>(ends.firstFold | ends.middleFold | ends.lastFold | ends.earlyFold));
+    const __m256i firstMark = _mm256_set1_epi8(static_cast<char>(ends.first ^ ChunkEndOfFileMark));
+    __m256i least = _mm256_set1_epi8(-1);
+    int crs = 0;
     for (int part = 0; part < GroupBytes; part += 32) {
-      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + part));
-      matches = _mm256_add_epi8(matches, _mm256_cmpeq_epi8(bytes, returns));
-      const __m256i marks = _mm256_cmpeq_epi8(bytes, mark);
-      const __m256i starts = _mm256_and_si256(Starts(at + part, middle, last, ends),
-                                              Matching32(at + part + early, ends.early, ends.earlyFold));
-      loud = _mm256_or_si256(loud, _mm256_or_si256(starts, marks));
+      const Byte* chunk = at + part;
+      const __m256i marks = Differing(chunk, ChunkEndOfFileMark);
+      crs += ReturnsOf(marks);
+      const __m256i outer = _mm256_or_si256(_mm256_xor_si256(marks, firstMark), Differing(chunk + last, ends.end));
+      const __m256i inner = _mm256_or_si256(Differing(chunk + middle, ends.centre), Differing(chunk + early, ends.early));
+      const __m256i starts = _mm256_andnot_si256(fold, _mm256_or_si256(outer, inner));
+      least = _mm256_min_epu8(least, _mm256_min_epu8(starts, marks));
     }
-    if (!_mm256_testz_si256(loud, loud)) return false;
-    found = CountOf(matches);
+    if (AnyZero(least)) return false;
+    found = crs;
     return true;
   }
 
