@@ -46,9 +46,12 @@ long long SkipAllLines() {
 }
 
 // The pass of SkipTextLines over the whole file, in blocks of a given size: each block
-// read and its line ends counted, up to a byte 26, by the block scans.
+// read and its line ends counted, up to a byte 26, by the given block scans; with search,
+// a text that is not there is looked for in the same pass, as a search that finds nothing
+// does.
 alignas(4096) console::Byte block[1 << 20];
-long long PassInBlocks(int size) {
+long long PassInBlocks(int size, const console::BlockScans& scans = console::Scans(), bool search = false) {
+  static const console::Byte missing[] = "THE LIGHTHOUSE KEEPER";
   int descriptor = open(ChapterName, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) std::abort();
   long long lines = 0;
@@ -56,30 +59,12 @@ long long PassInBlocks(int size) {
   while ((got = read(descriptor, block, static_cast<size_t>(size))) > 0) {
     int fill = static_cast<int>(got);
     long long count = 1LL << 60;
-    console::Scans().passLineEnds(block, 0, fill, count);
-    lines += (1LL << 60) - count;
-    if (fill < got) break;
-  }
-  close(descriptor);
-  return lines;
-}
-
-// The pass of a search that finds nothing, or of End, with one block-scan variant: each
-// block of the reader's size read and its line ends passed, the text looked for too.
-long long PassWithVariant(const console::BlockScans& scans, bool search) {
-  static const console::Byte missing[] = "THE LIGHTHOUSE KEEPER";
-  int descriptor = open(ChapterName, O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) std::abort();
-  long long lines = 0;
-  ssize_t got;
-  while ((got = read(descriptor, block, console::TextFileBufferSize)) > 0) {
-    int fill = static_cast<int>(got);
-    long long count = 1LL << 60;
     int hit = -1;
     if (search) scans.passLineEndsFindingText(block, 0, fill, count, missing, sizeof missing - 1, hit);
     else scans.passLineEnds(block, 0, fill, count);
     if (hit >= 0) std::abort();
     lines += (1LL << 60) - count;
+    if (fill < got) break;
   }
   close(descriptor);
   return lines;
@@ -121,7 +106,9 @@ void BM_ScanVariant(benchmark::State& state) {
   const int variant = static_cast<int>(state.range(0));
   const bool search = state.range(1) != 0;
   bench::Comparison& comparison = comparisons[FirstVariantComparison + static_cast<size_t>(variant) * 2 + search];
-  MeasureBeside(state, comparison, [variant, search] { return PassWithVariant(console::ScanVariant(variant), search); });
+  MeasureBeside(state, comparison, [variant, search] {
+    return PassInBlocks(console::TextFileBufferSize, console::ScanVariant(variant), search);
+  });
 }
 
 void RegisterScanVariants() {

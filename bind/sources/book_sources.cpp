@@ -43,15 +43,8 @@ bool IsWideText(std::string_view firstBytes) {
 // Compressed text is told by the name it had before it was compressed: notes.md.gz is
 // Markdown.
 SourceKind KindOf(InputFile& input) {
-  std::string_view name = input.Path();
-  if (!input.Compression().empty()) {
-    for (std::string_view ending : {".gz", ".bz2", ".xz", ".zst", ".GZ", ".BZ2", ".XZ", ".ZST"})
-      if (name.ends_with(ending) && name.size() > ending.size()) {
-        name.remove_suffix(ending.size());
-        break;
-      }
-  }
-  return KindOfSource(input.FirstBytes(), name);
+  const std::string_view name = input.Path();
+  return KindOfSource(input.FirstBytes(), input.Compression().empty() ? name : NameBeforeCompression(name));
 }
 
 }  // namespace

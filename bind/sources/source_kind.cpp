@@ -49,6 +49,12 @@ bool IsEpubMimetype(std::string_view bytes) {
 
 }  // namespace
 
+std::string_view NameBeforeCompression(std::string_view name) {
+  for (std::string_view ending : {".gz", ".bz2", ".xz", ".zst"})
+    if (name.size() > ending.size() && NameEndsWith(name, ending)) return name.substr(0, name.size() - ending.size());
+  return name;
+}
+
 SourceKind KindOfSource(std::string_view firstBytes, std::string_view name) {
   if (firstBytes.starts_with("PK\x03\x04")) {
     if (IsEpubMimetype(firstBytes)) return SourceKind::Epub;

@@ -11,4 +11,8 @@ enum class SourceKind { PlainText, Epub, Html, Markdown, OtherZip };
 
 SourceKind KindOfSource(std::string_view firstBytes, std::string_view name);
 
+// The name a compressed file had before it was compressed: notes.md for notes.md.gz
+// (.gz, .bz2, .xz and .zst, in either case); the name itself without such an ending.
+std::string_view NameBeforeCompression(std::string_view name);
+
 }  // namespace bind
