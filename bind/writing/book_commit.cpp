@@ -71,6 +71,11 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
+// The folder's names on the disk: the renames before it are kept through a power cut.
+void SyncFolder(int folder, const std::string& shown) {
+  if (fsync(folder) != 0) throw BindFault{"cannot write " + shown + ": " + Reason(errno)};
+}
+
 void Rename(int folder, const std::string& from, const std::string& to, const std::string& shown) {
   if (renameat(folder, from.c_str(), folder, to.c_str()) != 0)
     throw BindFault{"cannot write " + shown + "/" + to + ": " + Reason(errno)};
@@ -144,6 +149,7 @@ bool CommitBook(int folder, const std::string& shown, const std::vector<Committe
     RemoveOnBreak(chapter.name);
     KeepOnBreak(chapter.passingName);
   }
+  SyncFolder(folder, shown);
   Rename(folder, config.Name(), ConfigFileName, shown);  // the commit
   KeepOnBreak(config.Name());
   KeepOnBreak(NoteFileName);
@@ -159,6 +165,10 @@ bool CommitBook(int folder, const std::string& shown, const std::vector<Committe
     removed = false;
   }
   if (removed) unlinkat(folder, NoteFileName, 0);
+  if (fsync(folder) != 0) {  // the commit itself and the removals on the disk
+    errors << "folio-bind: cannot write " << shown << ": " << Reason(errno) << "\n";
+    return false;
+  }
   return removed;
 }
 
