@@ -7,12 +7,24 @@
 
 namespace bind {
 
-std::string FileNameTitle(std::string_view path) {
+std::string_view NameStem(std::string_view path) {
   std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
-  if (const size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  std::string title(name);
-  for (char& c : title)
-    if (c == '_' || c == '-') c = ' ';
+  for (std::string_view compression : {".gz", ".bz2", ".xz", ".zst"})
+    if (name.size() > compression.size() && name.ends_with(compression)) name.remove_suffix(compression.size());
+  // An ending of digits alone is a version's part ("GFDL-1.2"), not an extension.
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0 &&
+      name.find_first_not_of("0123456789", dot + 1) != std::string_view::npos)
+    name = name.substr(0, dot);
+  return name;
+}
+
+std::string FileNameTitle(std::string_view path) {
+  std::string title(NameStem(path));
+  for (size_t k = 0; k < title.size(); ++k) {
+    const bool beforeDigit = k + 1 < title.size() && title[k + 1] >= '0' && title[k + 1] <= '9';
+    if (title[k] == '_' || (title[k] == '-' && !beforeDigit)) title[k] = ' ';
+  }
   return SqueezeBlanks(title);
 }
 

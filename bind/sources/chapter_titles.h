@@ -16,7 +16,12 @@ struct ChapterTitleSource {
   std::string file;           // the FILE it came from; empty for a chapter of a split file
 };
 
-// The title a file name gives: its last part without the extension, '_' and '-' as blanks.
+// A file's name without its folders, its compression's ending (".gz", ".bz2", ".xz",
+// ".zst") and its extension; an ending of digits alone stays ("GFDL-1.2", "LGPL-2.1").
+std::string_view NameStem(std::string_view path);
+
+// The title a file name gives: its stem, '_' and '-' as blanks but for a '-' before a
+// digit ("GFDL-1.2").
 std::string FileNameTitle(std::string_view path);
 
 // The menu's titles, chapter by chapter; convert turns a UTF-8 title (given, or a file's
