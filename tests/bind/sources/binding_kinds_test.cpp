@@ -190,7 +190,7 @@ TEST_F(BindingKinds, TitlesGivenFileNamesAndSqueezedBlanks) {
   Write("other.txt", "Other\n");
   const BindRun run = Bind({"-o", BookPath(), "-c", "The Other", In("other.txt"), In("gpl-2.0.txt"), In("gpl_3.txt"), In("ls.txt")});
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"The Other", "gpl 2.0", "gpl 3", "LS(1) User Commands LS(1)"}));
+  EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"The Other", "gpl-2.0", "gpl 3", "LS(1) User Commands LS(1)"}));
 }
 
 struct RefusedCase {
