@@ -28,6 +28,31 @@ std::string FileNameTitle(std::string_view path) {
   return SqueezeBlanks(title);
 }
 
+namespace {
+
+constexpr int MenuTitleLength = 35;  // what the menu shows of a title
+
+std::string Folded(std::string_view title) {
+  std::string folded(title);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+// Titles that are alike told apart: each numbered "(k of n)" among those it is alike to.
+void NumberTheAlike(std::vector<std::string>& titles) {
+  std::map<std::string, int> alike, seen;
+  for (const std::string& title : titles) ++alike[Folded(title)];
+  for (std::string& title : titles) {
+    const std::string folded = Folded(title);
+    if (alike[folded] < 2) continue;
+    const std::string number = " (" + std::to_string(++seen[folded]) + " of " + std::to_string(alike[folded]) + ")";
+    title = CutAtWord(title, MenuTitleLength - static_cast<int>(number.size()), false) + number;
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> MenuTitles(const std::vector<ChapterTitleSource>& chapters, const std::vector<std::string>& given,
                                     const TitleConversion& convert) {
   if (given.size() > chapters.size())
@@ -45,8 +70,9 @@ std::vector<std::string> MenuTitles(const std::vector<ChapterTitleSource>& chapt
     } else if (chapter.fromFirstLine && !chapter.file.empty() && firstLines[title] > 1) {
       title = SqueezeBlanks(convert(FileNameTitle(chapter.file)));
     }
-    titles.push_back(title);
+    titles.push_back(CutAtWord(title, MenuTitleLength, false));
   }
+  NumberTheAlike(titles);
   return titles;
 }
 

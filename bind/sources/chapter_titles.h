@@ -2,7 +2,8 @@
 // The titles a book's menu gets, once every chapter is read: those given with -c (in
 // chapter order), the file name where a chapter's first line is one other chapters start
 // with too (licences, manual pages), and the rest as the sources found them; each with its
-// blanks squeezed (no page header's padding).
+// blanks squeezed (no page header's padding), cut to the menu's 35 characters before a
+// word, and those still alike numbered ("Santi Parva (2 of 3)").
 #include <functional>
 #include <string>
 #include <string_view>

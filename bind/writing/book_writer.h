@@ -37,6 +37,7 @@ class BookWriter final : public ChapterSink {
   void EndInput();
 
   void SuggestTitleLines(const std::vector<std::string>& lines) override;
+  void NameFirstChapter(std::string_view title) override;
   void BeginChapter(std::string_view title) override;
   void Write(std::string_view text) override;
   void WritePlain(std::string_view bytes) override;
@@ -53,13 +54,16 @@ class BookWriter final : public ChapterSink {
     std::string passingName;
     bool fromFirstLine = false;  // its title is its first line, not given by the source
     std::string file;            // the input, when it gave this one chapter alone
+    bool titledByText = false;   // its title is its source's or its text's, not a file's name
   };
   struct InputCounts {
     std::string shown;
+    std::string path;
     ConversionCounts counts;
   };
   void EndChapter();
   std::string FreeName(int number) const;
+  std::vector<std::string> NamingTitleLines() const;
 
   int folder_;
   std::string shown_;
@@ -75,6 +79,7 @@ class BookWriter final : public ChapterSink {
   std::unique_ptr<PassingFile> file_;
   std::optional<TextConversion> conversion_;
   std::string givenTitle_;
+  std::string firstChapterTitle_;  // code page 437; of the first part's first chapter
 };
 
 // The title lines given (UTF-8) in code page 437; a fault for a control character or a

@@ -34,7 +34,24 @@ TEST(ChapterTitles, FileNamesWhereFirstLinesRepeat) {
   };
   EXPECT_EQ(bind::MenuTitles(chapters, {}, Upper),
             (std::vector<std::string>{"GPL-2.0", "GPL 3", "MIT License", "LS(1) User Commands",
-                                      "A title given by the source, which is far too long"}));
+                                      "A title given by the source, which"}));
+}
+
+// Every title on the menu is its own: titles still alike after the file names are numbered
+// among themselves, cut before a word to make room.
+TEST(ChapterTitles, TitlesAlikeAreNumbered) {
+  const std::vector<bind::ChapterTitleSource> chapters = {
+      {"Santi Parva", false, ""},
+      {"Santi Parva", false, ""},
+      {"Anusasana Parva", false, ""},
+      {"SANTI PARVA", false, ""},
+      {"The Book of the Long and Winding Roads West", false, ""},
+      {"The Book of the Long and Winding Roads East", false, ""},
+  };
+  EXPECT_EQ(bind::MenuTitles(chapters, {}, Upper),
+            (std::vector<std::string>{"Santi Parva (1 of 3)", "Santi Parva (2 of 3)", "Anusasana Parva",
+                                      "SANTI PARVA (3 of 3)", "The Book of the Long and (1 of 2)",
+                                      "The Book of the Long and (2 of 2)"}));
 }
 
 TEST(ChapterTitles, GivenTitlesComeFirst) {
