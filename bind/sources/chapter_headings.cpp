@@ -28,6 +28,33 @@ std::string Alternatives(const std::vector<std::string_view>& words) {
   return "(" + alternatives + ")";
 }
 
+// The line with each Unicode space (no-break, en, em, thin, ideographic ...) in UTF-8
+// made one blank, as a heading such as "Chapter\u00A01." is written by typesetters.
+std::string WithPlainBlanks(std::string_view line) {
+  std::string plain;
+  plain.reserve(line.size());
+  for (size_t at = 0; at < line.size(); ++at) {
+    const std::string_view rest = line.substr(at);
+    size_t length = 0;
+    if (rest.starts_with("\xC2\xA0")) {
+      length = 2;
+    } else if (rest.size() >= 3 && rest[0] == '\xE2' &&
+               ((rest[1] == '\x80' && (static_cast<unsigned char>(rest[2]) <= 0x8A || rest[2] == '\xAF')) ||
+                (rest[1] == '\x81' && rest[2] == '\x9F'))) {
+      length = 3;
+    } else if (rest.starts_with("\xE3\x80\x80") || rest.starts_with("\xE1\x9A\x80")) {
+      length = 3;
+    }
+    if (length == 0) {
+      plain += line[at];
+      continue;
+    }
+    plain += ' ';
+    at += length - 1;
+  }
+  return plain;
+}
+
 }  // namespace
 
 std::string UsualHeadingExpression() {
@@ -62,6 +89,11 @@ HeadingPattern::HeadingPattern(const std::string& expression) : usual_(false) {
 HeadingPattern::~HeadingPattern() { regfree(&expression_); }
 
 bool HeadingPattern::Matches(std::string_view line) const {
+  std::string plain;
+  if (usual_ && line.find_first_of("\xC2\xE1\xE2\xE3") != std::string_view::npos) {
+    plain = WithPlainBlanks(line);
+    line = plain;
+  }
   if (usual_) {
     if (line.size() > LongestHeading) return false;
     const size_t first = line.find_first_not_of(" \t");

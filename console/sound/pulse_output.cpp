@@ -70,6 +70,15 @@ class PulseOutput final : public SoundOutput {
     wake.notify_one();
   }
 
+  // Unheard once the connection has failed or a brief wait for it is over: the cues
+  // are then kept as pauses, not played tone by tone into nothing.
+  bool Heard() const override {
+    Link now = link.load();
+    if (now == Link::Connecting && wait == PulseWait::Briefly && MonotonicMicros() > openedAt + BriefAnswerMicros)
+      return false;
+    return now != Link::Silent;
+  }
+
   // Lets the thread play what is queued, waiting a bounded time. A thread that still
   // waits for its server is left to end by itself.
   void Close() override {
@@ -109,8 +118,7 @@ class PulseOutput final : public SoundOutput {
   // A brief wait that is over turns the output silent for good.
   bool GaveUp() {
     Link now = link.load();
-    if (now == Link::Connecting && wait == PulseWait::Briefly && MonotonicMicros() > openedAt + BriefAnswerMicros)
-      link.compare_exchange_strong(now, Link::Silent);
+    if (now == Link::Connecting && !Heard()) link.compare_exchange_strong(now, Link::Silent);
     return link.load() == Link::Silent;
   }
 

@@ -142,16 +142,20 @@ TEST(TextConversion, LinesCharactersAndCounts) {
   }
 }
 
-// A preformatted line is cut at 79, never broken; the text before it ends its line first.
-TEST(TextConversion, FixedLinesAreCutNotBroken) {
+// A preformatted line goes on past 79 in lines after a mark, never broken before a word
+// and nothing of it lost; the text before it ends its line first.
+TEST(TextConversion, FixedLinesGoOnAfterAMark) {
   CollectedLines collected;
   bind::TextConversion conversion(Encoding::Utf8, collected);
   conversion.Write("open");
-  conversion.WriteFixed("  code " + std::string(90, 'c'));
+  conversion.WriteFixed("  code " + std::string(72, 'c') + " d" + std::string(160, 'e'));
   conversion.WriteFixed("\tx \u2026");
+  conversion.WriteFixed(std::string(79, 'f'));
   conversion.Write("after\n");
   conversion.Finish();
-  EXPECT_EQ(collected.lines, (Lines{"open", "  code " + std::string(72, 'c'), "        x ...", "after"}));
+  EXPECT_EQ(collected.lines, (Lines{"open", "  code " + std::string(72, 'c'), "\xAF d" + std::string(76, 'e'),
+                                    "\xAF" + std::string(78, 'e'), "\xAF" + std::string(6, 'e'), "        x ...",
+                                    std::string(79, 'f'), "after"}));
 }
 
 TEST(TextConversion, NoLineIsLongerThanThePageOrHoldsALineEndOrTheEndMark) {

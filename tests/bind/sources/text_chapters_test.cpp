@@ -45,10 +45,11 @@ TEST(ChapterHeadings, KnowsTheUsualHeadings) {
   const bind::HeadingPattern usual;
   for (const char* line : {"CHAPTER I", "Chapter 12", "BOOK II", "PART ONE", "ACT III", "  CHAPTER XLII.  ",
                            "Chapter 7. The Storm", "CHAPTER IV\xE2\x80\x94THE END", "Part Twenty-One", "BOOK THE FIRST",
-                           "Chapter ninety", "EPILOGUE", "Volume 2: Winter", "SCENE iv"})
+                           "Chapter ninety", "EPILOGUE", "Volume 2: Winter", "SCENE iv", "Chapter\u00A01.\u00A0Tutorials",
+                           "\u2003\u2003CHAPTER\u2009II", "Part\u202FOne", "\u3000ACT\u00A0IV"})
     EXPECT_TRUE(usual.Matches(line)) << line;
   for (const char* line : {"chapter one", "CHAPTER", "Part of the plan", "Chapters 1 to 3", "Chapter Ideas",
-                           "The CHAPTER I", "PARTONE", "BOOK", ""})
+                           "The CHAPTER I", "PARTONE", "BOOK", "", "Chapter\u00A0Ideas", "\u00A0BOOK"})
     EXPECT_FALSE(usual.Matches(line)) << line;
 }
 
