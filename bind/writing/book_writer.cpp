@@ -12,6 +12,7 @@
 #include "bind/sources/title_lines.h"
 #include "bind/writing/break_cleanup.h"
 #include "bind/writing/chapter_names.h"
+#include "bind/writing/name_settling.h"
 
 namespace bind {
 
@@ -133,7 +134,7 @@ void BookWriter::BeginChapter(std::string_view title) {
   conversion_.emplace(from_, *file_);
   givenTitle_ = CleanTitle(title);
   if (!MayTitleAChapter(givenTitle_)) givenTitle_.clear();  // an image's alt text: the text's own line instead
-  chapters_.push_back({"", name, file_->Name(), false, ""});
+  chapters_.push_back({"", name, file_->Name(), false, "", false, ChapterFileName(inputPath_, number)});
 }
 
 void BookWriter::Write(std::string_view text) {
@@ -231,7 +232,10 @@ int BookWriter::Commit(std::ostream& errors) {
     book.fileNames.push_back(chapter.name);
     committed.push_back({chapter.passingName, chapter.name});
   }
-  const bool removed = CommitBook(folder_, shown_, committed, BookConfigText(book), old_, kept_, errors);
+  bool removed = CommitBook(folder_, shown_, committed, BookConfigText(book), old_, kept_, errors);
+  std::vector<std::string> plainNames;
+  for (const Chapter& chapter : chapters_) plainNames.push_back(chapter.plainName);
+  if (removed) removed = SettleChapterNames(folder_, shown_, book, plainNames, kept_, errors);
   errno = 0;
   ReportCounts(errors, "title lines", layout_.titleCounts);
   for (const InputCounts& input : inputs_) ReportCounts(errors, input.shown, input.counts);

@@ -55,6 +55,7 @@ class BookWriter final : public ChapterSink {
     bool fromFirstLine = false;  // its title is its first line, not given by the source
     std::string file;            // the input, when it gave this one chapter alone
     bool titledByText = false;   // its title is its source's or its text's, not a file's name
+    std::string plainName;       // the name it has in a folder without an old book
   };
   struct InputCounts {
     std::string shown;
