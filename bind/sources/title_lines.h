@@ -31,7 +31,8 @@ std::string CutAtWord(std::string_view text, int characters, bool utf8);
 
 // Whether a line may name its chapter: not an image's alt text ("[image: ...]"), not an
 // address alone, not a row of links ("Home | Up | Next"), and with a letter or a digit in
-// it. ASCII is all it looks at, so it serves UTF-8 and code page 437 alike.
+// it (or a character beyond ASCII, which may be one). ASCII is all it tells apart, so it
+// serves UTF-8 and the code pages alike.
 bool MayTitleAChapter(std::string_view line);
 
 }  // namespace bind
