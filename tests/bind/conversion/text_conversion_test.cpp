@@ -192,3 +192,27 @@ TEST(TextConversion, TheTitleIsTheFirstNonBlankLineTrimmedAndCutTo35) {
 }
 
 }  // namespace
+
+namespace {
+
+// What 437 lacks of other scripts, in Latin letters that keep what tells words apart.
+TEST(TextConversion, OtherScriptsAreWrittenAsTheirReadersWriteThemInLatin) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"Russian keeps zh, sh, shch, ch, ya", "\u041C\u044B \u0436\u0438\u043B\u0438, \u0449\u0443\u043A\u0430, "
+                                             "\u0447\u0430\u0439, \u044F\u0440",
+       "My zhili, shchuka, chay, yar"},
+      {"Japanese gets Japanese readings", "\u4E3B\u8981\u306A\u9053", "shuyou na michi"},
+      {"Japanese kanji without kana stay as ICU reads them", "\u4E3B\u8981", "zhu yao"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Converted converted = Convert(test.text, Encoding::Utf8);
+    EXPECT_EQ(converted.lines, Lines{test.line});
+  }
+}
+
+}  // namespace
