@@ -86,10 +86,10 @@ class OpenFolder {
 };
 
 // The files of the book in the folder are kept unless forced, and a folder in the place
-// of a chapter file is never replaced. names are the chapter files the inputs would
-// make, one chapter each.
+// of a chapter file, or a FILE in the place of book.cfg, is never replaced. names are
+// the chapter files the inputs would make, one chapter each.
 void CheckBookFolder(int folder, const std::string& shown, const std::vector<std::string>& names, const OldBook& old,
-                     bool force) {
+                     const KeptFiles& kept, bool force) {
   std::vector<std::string> found;
   for (const std::string& name : names) {
     struct stat status {};
@@ -97,6 +97,9 @@ void CheckBookFolder(int folder, const std::string& shown, const std::vector<std
     if (S_ISDIR(status.st_mode)) throw BindFault{shown + "/" + name + " is a folder; a chapter file cannot replace it"};
     found.push_back(name);
   }
+  if (IsKept(folder, ConfigFileName, kept))
+    throw BindFault{shown + "/" + ConfigFileName + " is a FILE this book is made from; the new " + ConfigFileName +
+                    " cannot replace it"};
   if (old.hasConfig) found.emplace_back(ConfigFileName);
   if (force || found.empty()) return;
   size_t unwritten = 0;
@@ -150,7 +153,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     std::vector<std::string> names;
     for (size_t k = 0; k < arguments.files.size(); ++k)
       names.push_back(ChapterFileName(arguments.files[k], static_cast<int>(k + 1)));
-    CheckBookFolder(folder.Descriptor(), shown, names, old, arguments.force);
+    CheckBookFolder(folder.Descriptor(), shown, names, old, kept, arguments.force);
     BookWriter writer(folder.Descriptor(), shown, layout, old, kept);
     for (size_t k = 0; k < inputs.size(); ++k) {
       InputFile& input = *inputs[k];

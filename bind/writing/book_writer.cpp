@@ -99,7 +99,8 @@ std::string BookWriter::FreeName(int number) const {
     const auto same = [&name](const Chapter& chapter) { return chapter.name == name; };
     struct stat status {};
     const bool isFolder = fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
-    if (isFolder || std::ranges::count(old_.listed, name) > 0 || std::ranges::any_of(chapters_, same) ||
+    const auto listed = [&name](const std::string& old) { return NamesAlike(old, name); };
+    if (isFolder || std::ranges::any_of(old_.listed, listed) || std::ranges::any_of(chapters_, same) ||
         IsKept(folder_, name, kept_))
       continue;
     return name;
