@@ -17,6 +17,7 @@
 
 #include "bind/bind_fault.h"
 #include "bind/conversion/character_decoding.h"
+#include "bind/conversion/code_page_census.h"
 #include "bind/sources/input_file.h"
 #include "bind/sources/book_sources.h"
 #include "bind/sources/chapter_parts.h"
@@ -24,6 +25,7 @@
 #include "bind/writing/book_commit.h"
 #include "bind/writing/book_writer.h"
 #include "bind/writing/break_cleanup.h"
+#include "bind/writing/census_sink.h"
 #include "bind/writing/chapter_names.h"
 #include "bind/writing/folder_lock.h"
 
@@ -115,10 +117,35 @@ void CheckBookFolder(int folder, const std::string& shown, const std::vector<std
   throw BindFault{message};
 }
 
+// The code page --code-page names, or the one that holds most of the book's text: the
+// title lines and menu titles given, and each input read through once to count its
+// characters (standard input, read once only, by its first bytes).
+int ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<InputFile>>& inputs,
+                   const SourceChoices& choices) {
+  if (arguments.codePage != 0) return arguments.codePage;
+  CodePageCensus census;
+  for (const std::string& line : arguments.titleLines) CountLine(line, census);
+  for (const std::string& line : arguments.chapterTitles) CountLine(line, census);
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    InputFile& input = *inputs[k];
+    Encoding plain = arguments.from;
+    IsUtf16(input.FirstBytes(), plain);
+    CensusSink sink(census, plain);
+    if (input.IsStandardInput()) {
+      sink.WritePlain(input.FirstBytes());
+    } else {
+      ReadSource(input, sink, choices);
+      inputs[k] = std::make_unique<InputFile>(arguments.files[k]);  // from the start again
+    }
+    sink.Finish();
+  }
+  return census.Choice();
+}
+
 int Make(const BindArguments& arguments, std::ostream& errors) {
   StartBreakHandling();
+  CheckTitleLines(arguments.titleLines);
   BookLayout layout;
-  layout.titleLines = ConvertTitleLines(arguments.titleLines, layout.titleCounts);
   layout.titleLinesGiven = !arguments.titleLines.empty();
   layout.noSound = arguments.noSound;
   layout.centre = arguments.centre;
@@ -148,6 +175,9 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
   try {
     open.emplace(shown, !arguments.noWait, errors);
     const OpenFolder& folder = *open;
+    // Under the lock: standard input may be a while in coming.
+    layout.codePage = ChooseCodePage(arguments, inputs, choices);
+    layout.titleLines = ConvertTitleLines(arguments.titleLines, layout.titleCounts, layout.codePage);
     RemoveLeftovers(folder.Descriptor(), shown, kept);
     const OldBook old = ReadOldBook(folder.Descriptor(), shown);
     std::vector<std::string> names;

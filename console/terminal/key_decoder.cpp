@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/screen/code_page_437.h"
+#include "console/screen/code_pages.h"
 #include "console/pc_keys.h"
 
 namespace console {
@@ -190,8 +190,8 @@ void EmitModifiedKey(int code, int modifiers, Output& out) {
   }
   if (code < ' ') return;
   if (code >= 127) {
-    // A character beyond ASCII, as typed: its code page 437 byte, if it has one.
-    int typed = code < 0x110000 ? CodePage437Byte(static_cast<char32_t>(code)) : -1;
+    // A character beyond ASCII, as typed: its byte in the screen's code page, if it has one.
+    int typed = code < 0x110000 ? ScreenByte(static_cast<char32_t>(code)) : -1;
     if (typed >= 0) Emit(out, static_cast<Byte>(typed));
     return;
   }
@@ -566,7 +566,7 @@ void ContinueUtf8(KeyDecoder& d, Byte b, Output& out) {
   char32_t c = d.pending[0] & (0x7F >> length);
   for (int i = 1; i < length; ++i) c = (c << 6) | (d.pending[i] & 0x3F);
   ClearPending(d);
-  int code = CodePage437Byte(c);
+  int code = ScreenByte(c);
   if (code >= 0) Emit(out, static_cast<Byte>(code));
 }
 
