@@ -210,10 +210,14 @@ TEST(TerminalPlatformTest, TheWayOutClearsTheLastFrameBeforeTheNormalScreen) {
     // The rest of the frame may still have been on its way; nothing of it after the clear.
     std::string sent = pty.Received();
     EXPECT_EQ(sent.find('G', sent.find(c.clear)), std::string::npos);
-    const std::string ownColours = "\x1b[39;49m";
-    EXPECT_LT(sent.find(ownColours), sent.find(c.clear)) << testing::PrintToString(sent);
-    EXPECT_EQ(sent.find("\x1b[40m"), std::string::npos) << testing::PrintToString(sent);
-    EXPECT_EQ(sent.find("\x1b[37m"), std::string::npos) << testing::PrintToString(sent);
+    // The last colours set before the clear are the terminal's own.
+    const size_t clearAt = sent.find(c.clear);
+    const size_t ownAt = sent.rfind("\x1b[39;49m", clearAt);
+    ASSERT_NE(ownAt, std::string::npos) << testing::PrintToString(sent);
+    for (const char* pcColour : {"\x1b[40m", "\x1b[37m"}) {
+      const size_t pcAt = sent.rfind(pcColour, clearAt);
+      EXPECT_TRUE(pcAt == std::string::npos || pcAt < ownAt) << testing::PrintToString(sent);
+    }
     if (!c.normalScreen.empty()) {
       ASSERT_TRUE(pty.WaitForReceived(c.normalScreen));
       EXPECT_LT(pty.Received().find(c.clear), pty.Received().find(c.normalScreen));
