@@ -4,6 +4,7 @@
 namespace console {
 
 extern const BlockScans byteScans;
+extern const BlockScans swarScans;
 #if defined(__SSE2__)
 extern const BlockScans sse2Scans;
 #endif
@@ -18,6 +19,7 @@ namespace {
 
 const BlockScans* const variants[] = {
     &byteScans,
+    &swarScans,
 #if defined(__SSE2__)
     &sse2Scans,
 #endif
