@@ -8,6 +8,9 @@ extern const BlockScans swarScans;
 #if defined(__SSE2__)
 extern const BlockScans sse2Scans;
 #endif
+#if defined(FOLIO_NEON_SCANS)
+extern const BlockScans neonScans;
+#endif
 #if defined(FOLIO_AVX2_SCANS)
 extern const BlockScans avx2Scans;
 #endif
@@ -22,6 +25,9 @@ const BlockScans* const variants[] = {
     &swarScans,
 #if defined(__SSE2__)
     &sse2Scans,
+#endif
+#if defined(FOLIO_NEON_SCANS)
+    &neonScans,
 #endif
 #if defined(FOLIO_AVX2_SCANS)
     &avx2Scans,
