@@ -128,7 +128,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
   // The first reading, of the inputs that may give many chapters: how many, and how long,
   // so that a book of more than it holds is joined into parts. Standard input is read
   // once only.
-  const SourceChoices choices{{arguments.split, arguments.splitAt, arguments.keepAll}, arguments.files.size() == 1};
+  const SourceChoices choices{{arguments.split, arguments.splitAt, arguments.keepAll}, arguments.files.size() == 1, &errors};
   std::vector<std::vector<MeasuredChapter>> measures(inputs.size());
   std::vector<int> counts;
   for (size_t k = 0; k < inputs.size(); ++k) {
