@@ -3,7 +3,9 @@
 # the same conversion (iconv to code page 437, fold at 79, CR LF line ends), on inputs
 # made here in a temporary folder and removed at the end:
 #   a UTF-8 text of TEXT_MB megabytes (words, accented letters, curly quotes, dashes);
-#   MEMORY_MB megabytes of text, of one line, and of line ends alone, for peak memory.
+#   MEMORY_MB megabytes of text, of one line, and of line ends alone, for peak memory;
+#   800 KB of short heading lines between lines of 8000 bytes, split at expressions that
+#   take a backtracking engine seconds (nested and stacked repetitions).
 # Usage: bind_bench.sh FOLIO-BIND [TEXT_MB [MEMORY_MB]]
 set -euo pipefail
 bind=$1
@@ -27,6 +29,8 @@ if kind == "text":
         lines.append(paragraph + "\n\n")
         size += len(paragraph.encode()) + 2
     block = "".join(lines).encode()
+elif kind == "runs":
+    block = ("aaaa\n\n" + "a" * 7990 + "!\n").encode() * 100
 elif kind == "line":
     block = ("word " * (1 << 18)).encode()[: 1 << 20]
 else:
@@ -51,6 +55,13 @@ measure "folio-bind" "$bind" --force -o "$work/book" "$work/text.txt"
 measure "iconv | fold -s -w 79 | sed" bash -c 'pipeline "$0"' "$work/text.txt"
 rm -f "$work/text.txt" "$work/pipeline.txt"
 rm -rf "$work/book"
+
+echo "folio-bind --split-at, 800 KB of long lines:"
+make_input runs 1 "$work/runs.txt"
+for expression in '(a+)+$' '(.*)(.*)(.*)(.*)(.*)x|aaaa'; do
+  measure "--split-at '$expression'" "$bind" --force -o "$work/book" --split-at "$expression" "$work/runs.txt"
+done
+rm -rf "$work/runs.txt" "$work/book"
 
 echo "peak memory of folio-bind, ${memory_mb} MB inputs:"
 for kind in text line ends; do

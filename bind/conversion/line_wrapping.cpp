@@ -19,7 +19,9 @@ size_t FirstPieceLength(std::string_view piece) {
 
 void LineBreaker::PastTheWidth() {
   if (fixed_) {
-    piece_.pop_back();
+    output_.TakeLine(std::string_view(piece_).substr(0, LineWidth));
+    piece_.erase(0, LineWidth);
+    piece_.insert(piece_.begin(), ContinuedMark);
     return;
   }
   const size_t length = FirstPieceLength(piece_);

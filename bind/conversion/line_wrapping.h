@@ -7,6 +7,7 @@
 namespace bind {
 
 constexpr size_t LineWidth = 79;
+constexpr char ContinuedMark = '\xAF';  // code page 437's », before the rest of a fixed line
 
 // Where whole lines go, code page 437, without their line ends.
 class LineOutput {
@@ -19,8 +20,9 @@ class LineOutput {
 
 // Takes a line character by character and gives it out in pieces of at most 79. A piece
 // ends just before a word, its blanks kept at its end, so that the pieces put together
-// give the line again; a word longer than that is cut at 79. A fixed line is cut at 79
-// and the rest of it dropped.
+// give the line again; a word longer than that is cut at 79. A fixed line (preformatted
+// text) is broken at 79 whatever stands there, and each line it goes on in begins with
+// ContinuedMark: nothing of it is lost, and its continuations are not taken for lines.
 class LineBreaker {
  public:
   explicit LineBreaker(LineOutput& output) : output_(output) { piece_.reserve(LineWidth + 1); }

@@ -23,8 +23,9 @@ class ChapterSink {
   // Appends the bytes of a plain text file as Write does, read in the encoding --from
   // names (or the UTF-16 the file's first bytes tell).
   virtual void WritePlain(std::string_view bytes) = 0;
-  // Appends one line kept as it stands (preformatted text, UTF-8, no line end in it): cut
-  // at 79 columns, never broken. Text given to Write before it ends its line first.
+  // Appends one line kept as it stands (preformatted text, UTF-8, no line end in it): past
+  // 79 columns it goes on in lines that begin with a mark (») and nothing of it is lost;
+  // it is never broken before a word. Text given to Write before it ends its line first.
   virtual void WriteFixed(std::string_view line) = 0;
 
  protected:

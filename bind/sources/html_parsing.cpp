@@ -10,6 +10,7 @@
 
 #include "bind/bind_fault.h"
 #include "bind/sources/attribute_bound.h"
+#include "bind/sources/markup_bytes.h"
 
 namespace bind {
 
@@ -24,6 +25,9 @@ struct Parsing {
   const std::string& shown;
   htmlParserCtxtPtr parser = nullptr;
   std::string head;         // the first bytes, read ahead
+  MarkupBytes markup;       // what the parser is given, made from what is read
+  std::string ready;
+  bool ended = false;
   std::string_view piece;
   bool looked = false;      // the first byte of markup was seen (or a wide encoding's mark)
   bool checkBytes = true;   // false for UTF-16, whose text holds NUL bytes
@@ -61,9 +65,18 @@ int ReadInput(void* context, char* buffer, int length) {
     size_t filled = 0;
     while (filled < static_cast<size_t>(length)) {
       if (parsing.piece.empty()) {
-        parsing.piece = parsing.input.Next();
-        if (parsing.piece.empty()) break;
-        CheckPiece(parsing, parsing.piece);
+        if (parsing.ended) break;
+        const std::string_view read = parsing.input.Next();
+        parsing.ready.clear();
+        if (read.empty()) {
+          parsing.ended = true;
+          parsing.markup.Finish(parsing.ready);
+        } else {
+          CheckPiece(parsing, read);
+          parsing.markup.Add(read, parsing.ready);
+        }
+        parsing.piece = parsing.ready;
+        continue;
       }
       const size_t count = std::min(parsing.piece.size(), static_cast<size_t>(length) - filled);
       std::memcpy(buffer + filled, parsing.piece.data(), count);
@@ -141,8 +154,17 @@ void Finish(Parsing& parsing, void (*release)(xmlParserCtxtPtr)) {
   if (outOfMemory) throw BindFault{parsing.shown + ": out of memory"};
 }
 
+// The encoding named after "charset" or "encoding" at a place in the lower-cased head.
+std::string_view NamedEncoding(std::string_view lower, size_t at) {
+  at = lower.find_first_not_of(" \t\r\n=\"'", at);
+  if (at == std::string_view::npos) return {};
+  const size_t end = lower.find_first_of(" \t\r\n\"';/>?", at);
+  return lower.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+}
+
 // Reads the document's first kilobyte ahead; whether it names its encoding (a byte order
-// mark, an XML declaration's encoding or a meta charset).
+// mark, an XML declaration's encoding or a meta charset). A UTF-8 document, named so or
+// not named, has its invalid bytes replaced.
 bool DeclaresEncoding(Parsing& parsing) {
   constexpr size_t lookedAt = 1024;
   while (parsing.head.size() < lookedAt) {
@@ -151,11 +173,23 @@ bool DeclaresEncoding(Parsing& parsing) {
     CheckPiece(parsing, piece);
     parsing.head += piece;
   }
-  parsing.piece = parsing.head;
-  if (!parsing.checkBytes || parsing.head.starts_with("\xEF\xBB\xBF")) return true;
-  std::string lower = parsing.head.substr(0, lookedAt);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower.find("charset") != std::string::npos || lower.find("encoding=") != std::string::npos;
+  bool declared = !parsing.checkBytes || parsing.head.starts_with("\xEF\xBB\xBF");
+  bool utf8 = parsing.checkBytes;
+  if (!declared) {
+    std::string lower = parsing.head.substr(0, lookedAt);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const size_t charset = lower.find("charset"), encoding = lower.find("encoding=");
+    declared = charset != std::string::npos || encoding != std::string::npos;
+    if (declared) {  // the first that names one
+      const size_t at = charset < encoding ? charset + 7 : encoding + 9;
+      const std::string_view name = NamedEncoding(lower, at);
+      utf8 = name == "utf-8" || name == "utf8";
+    }
+  }
+  parsing.markup.RepairUtf8(utf8);
+  parsing.markup.Add(parsing.head, parsing.ready);
+  parsing.piece = parsing.ready;
+  return declared;
 }
 
 }  // namespace

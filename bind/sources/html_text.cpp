@@ -16,7 +16,7 @@ namespace bind {
 namespace {
 
 constexpr size_t CaptureLimit = 1024;     // bytes of a heading or title kept for a title
-constexpr size_t FixedLineLimit = 1024;   // bytes of a preformatted line kept (more than 79 columns)
+constexpr size_t FixedLineLimit = 16384;  // bytes of a preformatted line held; a longer one goes on after »
 constexpr int QuoteIndent = 4;
 
 enum class Kind : uint8_t {
@@ -311,6 +311,7 @@ class HtmlRenderer final : public HtmlHandler {
     heading_.clear();
     if (heading.empty()) return;
     OpenChapter(heading);
+    layout_.SetMarker("");
     layout_.AddText(heading);
   }
 
@@ -326,7 +327,11 @@ class HtmlRenderer final : public HtmlHandler {
       }
       skipFirstNewline_ = false;
       if (c == '\r') continue;
-      if (fixedLine_.size() < FixedLineLimit) fixedLine_ += c;
+      if (fixedLine_.size() >= FixedLineLimit && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        EmitFixedLine();
+        fixedLine_ = "\u00BB";
+      }
+      fixedLine_ += c;
     }
   }
 

@@ -38,7 +38,6 @@ int ColumnsOf(std::string_view text) {
 void TextLayout::StartChapter() {
   Flush();
   pending_ = Break::None;
-  marker_.clear();
   wroteText_ = false;
 }
 
@@ -185,11 +184,11 @@ void TextLayout::AddFixedLine(std::string_view line) {
   marker_.clear();
   std::string fixed(static_cast<size_t>(indent_), ' ');
   int column = indent_;
-  for (size_t at = 0; at < line.size() && column < TextWidth;) {
+  for (size_t at = 0; at < line.size();) {
     const unsigned char byte = static_cast<unsigned char>(line[at]);
     if (byte == '\t') {
       do fixed += ' ';
-      while (++column % 8 != 0 && column < TextWidth);
+      while (++column % 8 != 0);
       ++at;
       continue;
     }

@@ -22,7 +22,8 @@ class TextLayout {
  public:
   explicit TextLayout(ChapterSink& sink) : sink_(sink) {}
 
-  // A new chapter has begun: no blank line before its first text.
+  // A new chapter has begun: no blank line before its first text (a list item's marker,
+  // when it was set before, still comes before it).
   void StartChapter();
   // The indent of lines that begin from now on (clamped to 0..MaxIndent).
   void SetIndent(int columns);
@@ -38,7 +39,8 @@ class TextLayout {
   void RequestBreak(Break kind);
   // A forced line break (br): ends the line; on an empty line it asks for a blank line.
   void LineBreak();
-  // One preformatted line: tabs expanded, cut at TextWidth, indented like the text.
+  // One preformatted line: tabs expanded, indented like the text; the sink breaks it past
+  // TextWidth.
   void AddFixedLine(std::string_view line);
   // Writes what is held (the last line); the layout can go on after it.
   void Flush();

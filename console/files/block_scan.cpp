@@ -47,23 +47,31 @@ bool Runs(const BlockScans& scans) {
   return true;
 }
 
-int CountRunnable() {
+// The variants this machine runs, in the order of the list: each one is tried on its
+// own, so that none is taken for one that runs because another does.
+struct Runnable {
+  const BlockScans* scans[sizeof variants / sizeof variants[0]];
   int count = 0;
+};
+
+Runnable FindRunnable() {
+  Runnable runnable{};
   for (const BlockScans* scans : variants)
-    if (Runs(*scans)) ++count;
-  return count;
+    if (Runs(*scans)) runnable.scans[runnable.count++] = scans;
+  return runnable;
+}
+
+const Runnable& RunnableVariants() {
+  static const Runnable runnable = FindRunnable();
+  return runnable;
 }
 
 }  // namespace
 
-int ScanVariantCount() {
-  static const int count = CountRunnable();
-  return count;
-}
+int ScanVariantCount() { return RunnableVariants().count; }
 
-// The variants are listed from the plainest to the widest, and the ones a machine can
-// run are always the first ones.
-const BlockScans& ScanVariant(int index) { return *variants[index]; }
+// The variants are listed from the plainest to the widest: the best is the last that runs.
+const BlockScans& ScanVariant(int index) { return *RunnableVariants().scans[index]; }
 
 const BlockScans& Scans() {
   static const BlockScans& best = ScanVariant(ScanVariantCount() - 1);

@@ -52,7 +52,7 @@ struct Avx2Lanes {
   // The CRs of 32 bytes given xor 26, counted from their bits.
   static int ReturnsOf(__m256i marks) {
     constexpr Byte ReturnMark = ChunkCarriageReturn ^ ChunkEndOfFileMark;
-    return std::popcount(
+    return BitsSet(
         static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(marks, _mm256_set1_epi8(ReturnMark)))));
   }
 

@@ -29,7 +29,7 @@ struct Avx512Lanes {
     int crs = 0;
     for (int part = 0; part < GroupBytes; part += ChunkBytes) {
       const __m512i marks = _mm512_xor_si512(_mm512_loadu_si512(at + part), _mm512_set1_epi8(ChunkEndOfFileMark));
-      crs += std::popcount(_mm512_cmpeq_epi8_mask(marks, _mm512_set1_epi8(ReturnMark)));
+      crs += BitsSet(_mm512_cmpeq_epi8_mask(marks, _mm512_set1_epi8(ReturnMark)));
       least = _mm512_min_epu8(least, marks);
     }
     if (_mm512_testn_epi8_mask(least, least) != 0) return false;
@@ -66,7 +66,7 @@ struct Avx512Lanes {
     for (int part = 0; part < GroupBytes; part += ChunkBytes) {
       const Byte* chunk = at + part;
       const __m512i marks = _mm512_xor_si512(_mm512_loadu_si512(chunk), _mm512_set1_epi8(ChunkEndOfFileMark));
-      crs += std::popcount(_mm512_cmpeq_epi8_mask(marks, _mm512_set1_epi8(ReturnMark)));
+      crs += BitsSet(_mm512_cmpeq_epi8_mask(marks, _mm512_set1_epi8(ReturnMark)));
       const __m512i outer = _mm512_ternarylogic_epi32(DifferingFromMarks(marks, ends.first, ends.firstFold),
                                                       Differing(chunk + last, ends.end, ends.lastFold),
                                                       Differing(chunk + middle, ends.centre, ends.middleFold), AnyOf);

@@ -19,8 +19,9 @@
 //     const TextEnds& ends, int& found): as CountLineEnds, but false also when a start
 //     among the GroupBytes from at passes Candidates and the test of its early byte;
 // the scans use Matching for what a Lanes does not define. Everything here has internal
-// linkage, so that the variants built with different instructions never mix.
-#include <bit>
+// linkage, so that the variants built with different instructions never mix: the bit
+// counts are the compiler's builtins, wrapped here, and not the library's inline
+// templates, whose copies a linker may take from any object that made one.
 #include <cstdint>
 
 #include "console/screen/short_text.h"
@@ -36,6 +37,12 @@ constexpr int ChunkBytes = 64;
 constexpr int GroupBytes = 4 * ChunkBytes;  // counted at once by CountLineEnds
 constexpr signed char ChunkPlainFirst = 32;        // bytes from here to 127 are plain text
 constexpr signed char ChunkContinuationEnd = -64;  // 0x80..0xBF, as signed bytes, are below this
+
+int BitsSet(uint64_t bits) { return __builtin_popcountll(bits); }
+// The zero bits below the lowest set one, and above the highest: 64 when none is set.
+int LowZeros(uint64_t bits) { return bits == 0 ? 64 : __builtin_ctzll(bits); }
+int HighZeros(uint64_t bits) { return bits == 0 ? 64 : __builtin_clzll(bits); }
+int BitWidth(uint64_t bits) { return 64 - HighZeros(bits); }
 
 // Comparing a byte through UpperCase with an upper-case letter is comparing it with
 // the 0x20 bit set on both sides; any other byte is compared as it is.
@@ -85,7 +92,7 @@ int NthSetBit(uint64_t bits, long long n) {
   int at = 0;
   for (int width = 32; width > 0; width /= 2) {
     const uint64_t low = bits & ((uint64_t{1} << width) - 1);
-    const int lowCount = std::popcount(low);
+    const int lowCount = BitsSet(low);
     if (n > lowCount) {
       n -= lowCount;
       bits >>= width;
@@ -118,12 +125,12 @@ int PassLineEndsWith(const Byte* bytes, int from, int& to, long long& count) {
   for (; at + ChunkBytes <= to; at += ChunkBytes) {
     uint64_t marks;
     uint64_t ends = LineEndsOf<Lanes>(bytes + at, marks);
-    if (marks != 0) ends &= (uint64_t{1} << std::countr_zero(marks)) - 1;
-    int found = std::popcount(ends);
+    if (marks != 0) ends &= (uint64_t{1} << LowZeros(marks)) - 1;
+    int found = BitsSet(ends);
     if (left > found) {
       left -= found;
       if (marks == 0) continue;
-      to = at + std::countr_zero(marks);
+      to = at + LowZeros(marks);
       return passedTo(to);
     }
     const int end = at + NthSetBit(ends, left) + 1;
@@ -163,7 +170,7 @@ int FindTextWith(const Byte* bytes, int from, int to, const Byte* text, int leng
   for (; start + ChunkBytes - 1 <= lastStart; start += ChunkBytes) {
     uint64_t candidates = CandidatesOf<Lanes>(bytes + start, middle, last, ends);
     for (; candidates != 0; candidates &= candidates - 1) {
-      int at = start + std::countr_zero(candidates);
+      int at = start + LowZeros(candidates);
       if (TextStandsAt(bytes + at, text, length)) return at;
     }
   }
@@ -220,16 +227,16 @@ int PassLineEndsFindingTextWith(const Byte* bytes, int from, int& to, long long&
       }
       for (uint64_t candidates = CandidatesOf<Lanes>(bytes + at, middle, last, ends); candidates != 0;
            candidates &= candidates - 1) {
-        const int start = std::countr_zero(candidates);
+        const int start = LowZeros(candidates);
         if (!TextStandsAt(bytes + at + start, text, length)) continue;
-        if (left > std::popcount(lineEnds & ((uint64_t{1} << start) - 1))) {
+        if (left > BitsSet(lineEnds & ((uint64_t{1} << start) - 1))) {
           hit = at + start;
           count = left;
           return PassLineEndsWith<Lanes>(bytes, at, to, count);
         }
         break;  // after the counted end, which this chunk holds
       }
-      const int found = std::popcount(lineEnds);
+      const int found = BitsSet(lineEnds);
       if (left > found) {
         left -= found;
         continue;
@@ -328,7 +335,7 @@ inline void TakeUnplainByte(TextFacts& facts, Byte c, long long at) {
 // chunk standing at offset base. Returns the place of a 26, which ends the data, or -1.
 inline int TakeUnplainBytes(TextFacts& facts, const Byte* bytes, long long base, uint64_t unplain) {
   for (; unplain != 0; unplain &= unplain - 1) {
-    const int k = std::countr_zero(unplain);
+    const int k = LowZeros(unplain);
     if (bytes[k] == ChunkEndOfFileMark) {
       facts.markLine = facts.lines + 1;
       EndFactsData(facts, base + k);
@@ -378,7 +385,7 @@ int GatherChunksOneByOne(const Byte* bytes, int from, int to, TextFacts& facts) 
     if (facts.utf8Missing == 0 && (unplain & ~(ends | feeds)) == 0 && (feeds & ~(ends << 1 | lineStartBit)) == 0) {
       if ((feeds & lineStartBit) != 0) lineFeedSkip = 1;
       if (ends == 0) continue;
-      const long long end = base + std::countr_zero(ends);
+      const long long end = base + LowZeros(ends);
       ++lines;
       if (end - lineStart - lineFeedSkip >= width) {
         facts.lines = lines;
@@ -386,8 +393,8 @@ int GatherChunksOneByOne(const Byte* bytes, int from, int to, TextFacts& facts) 
         facts.lineFeedSkip = lineFeedSkip;
         EndWideLine(facts, end);
       }
-      lines += std::popcount(ends) - 1;
-      const int last = ChunkBytes - 1 - std::countl_zero(ends);
+      lines += BitsSet(ends) - 1;
+      const int last = ChunkBytes - 1 - HighZeros(ends);
       lineStart = base + last + 1;
       lineFeedSkip = static_cast<int>((feeds >> last) >> 1 & 1);
       continue;
@@ -433,18 +440,18 @@ bool PassPlainGroup(const Byte* bytes, TextFacts& facts) {
     if constexpr (accents) {
       const uint64_t high = Lanes::SignedBelow(bytes + at, 0);
       unsound |= high & ~Lanes::SignedBelow(bytes + at, ChunkContinuationEnd);
-      strays += std::popcount(high);
+      strays += BitsSet(high);
       lineEnds &= ~high;
     }
     const uint64_t ends = Lanes::Matching(bytes + at, ChunkCarriageReturn, 0);
     const uint64_t feeds = Lanes::Matching(bytes + at, ChunkLineFeed, 0);
     unsound |= (lineEnds ^ ends ^ feeds) | (feeds & ~(ends << 1 | afterReturn));
     afterReturn = ends >> (ChunkBytes - 1);
-    returns += std::popcount(ends);
+    returns += BitsSet(ends);
     // The run up to the first line end of the chunk, or to its end when it has none.
     const long long chunk = base + at;
-    unsound |= static_cast<uint64_t>(chunk + std::countr_zero(lineEnds) - lastEnd - 1 >= longest);
-    const long long last = chunk + static_cast<int>(std::bit_width(lineEnds)) - 1;
+    unsound |= static_cast<uint64_t>(chunk + LowZeros(lineEnds) - lastEnd - 1 >= longest);
+    const long long last = chunk + BitWidth(lineEnds) - 1;
     lastEnd = lineEnds != 0 ? last : lastEnd;
   }
   if (unsound != 0) return false;

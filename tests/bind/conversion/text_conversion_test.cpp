@@ -142,16 +142,20 @@ TEST(TextConversion, LinesCharactersAndCounts) {
   }
 }
 
-// A preformatted line is cut at 79, never broken; the text before it ends its line first.
-TEST(TextConversion, FixedLinesAreCutNotBroken) {
+// A preformatted line goes on past 79 in lines after a mark, never broken before a word
+// and nothing of it lost; the text before it ends its line first.
+TEST(TextConversion, FixedLinesGoOnAfterAMark) {
   CollectedLines collected;
   bind::TextConversion conversion(Encoding::Utf8, collected);
   conversion.Write("open");
-  conversion.WriteFixed("  code " + std::string(90, 'c'));
+  conversion.WriteFixed("  code " + std::string(72, 'c') + " d" + std::string(160, 'e'));
   conversion.WriteFixed("\tx \u2026");
+  conversion.WriteFixed(std::string(79, 'f'));
   conversion.Write("after\n");
   conversion.Finish();
-  EXPECT_EQ(collected.lines, (Lines{"open", "  code " + std::string(72, 'c'), "        x ...", "after"}));
+  EXPECT_EQ(collected.lines, (Lines{"open", "  code " + std::string(72, 'c'), "\xAF d" + std::string(76, 'e'),
+                                    "\xAF" + std::string(78, 'e'), "\xAF" + std::string(6, 'e'), "        x ...",
+                                    std::string(79, 'f'), "after"}));
 }
 
 TEST(TextConversion, NoLineIsLongerThanThePageOrHoldsALineEndOrTheEndMark) {
@@ -184,6 +188,30 @@ TEST(TextConversion, TheTitleIsTheFirstNonBlankLineTrimmedAndCutTo35) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(Convert(test.bytes, Encoding::Utf8).title, test.title);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What 437 lacks of other scripts, in Latin letters that keep what tells words apart.
+TEST(TextConversion, OtherScriptsAreWrittenAsTheirReadersWriteThemInLatin) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"Russian keeps zh, sh, shch, ch, ya", "\u041C\u044B \u0436\u0438\u043B\u0438, \u0449\u0443\u043A\u0430, "
+                                             "\u0447\u0430\u0439, \u044F\u0440",
+       "My zhili, shchuka, chay, yar"},
+      {"Japanese gets Japanese readings", "\u4E3B\u8981\u306A\u9053", "shuyou na michi"},
+      {"Japanese kanji without kana stay as ICU reads them", "\u4E3B\u8981", "zhu yao"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Converted converted = Convert(test.text, Encoding::Utf8);
+    EXPECT_EQ(converted.lines, Lines{test.line});
   }
 }
 

@@ -55,7 +55,8 @@ TEST(HtmlText, RendersEachKindOfElement) {
        "said:\n\n    quoted\n\nafter\n"},
       {"pre kept line for line", "<pre>\nint main() {\n\treturn 0;\n}\n</pre>",
        "| int main() {\n|         return 0;\n| }\n"},
-      {"pre cut, not wrapped", "<pre>" + std::string(90, 'y') + "</pre>", "| " + std::string(79, 'y') + "\n"},
+      {"pre kept whole, for the sink to go on past 79", "<pre>" + std::string(90, 'y') + "</pre>",
+       "| " + std::string(90, 'y') + "\n"},
       {"pre blank lines kept", "<pre>a\n\nb</pre>", "| a\n| \n| b\n"},
       {"image with alt", "<p>See <img src=\"m.png\" alt=\"a map\"> here <img src=\"x.png\"></p>",
        "See [image: a map] here\n"},
@@ -81,6 +82,37 @@ TEST(HtmlText, RendersEachKindOfElement) {
     EXPECT_EQ(Rendered(test.html), test.text) << test.name;
     EXPECT_EQ(Rendered(test.html, 1), test.text) << test.name << ", read a byte at a time";
   }
+}
+
+TEST(HtmlText, KeepsTheTextAsItWasWritten) {
+  const std::vector<RenderCase> cases = {
+      {"an invalid byte is one replacement character, the rest still UTF-8",
+       "<p>stray \xff then caf\xc3\xa9 na\xc3\xafve</p>", "stray \ufffd then caf\u00e9 na\u00efve\n"},
+      {"so in a document that says it is UTF-8",
+       "<html><head><meta charset=\"utf-8\"></head><body><p>\xe9t\xe9 caf\xc3\xa9</p></body></html>",
+       "\ufffdt\ufffd caf\u00e9\n"},
+      {"a sequence cut short, an overlong one and a surrogate",
+       "<p>a\xe2\x82" "b \xc0\xaf c\xed\xa0\x80" "d \xf0\x9f\x98\x80</p>",
+       "a\ufffdb \ufffd\ufffd c\ufffd\ufffd\ufffdd \U0001F600\n"},
+      {"CDATA is text",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
+       "<p>if <![CDATA[a < b && c > d]]> then</p><pre><![CDATA[x<y]]></pre></body></html>",
+       "if a < b && c > d then\n\n| x<y\n"},
+      {"a preformatted line longer than is held goes on after a mark", "<pre>" + std::string(20000, 'y') + "</pre>",
+       "| " + std::string(16384, 'y') + "\n| \u00bb" + std::string(3616, 'y') + "\n"},
+      {"CDATA inside a comment stays in it", "<p>a<!-- <![CDATA[ hidden ]]> -->b <![CDATA[]]]]>c</p>", "ab ]]c\n"},
+  };
+  for (const RenderCase& test : cases) {
+    EXPECT_EQ(Rendered(test.html), test.text) << test.name;
+    EXPECT_EQ(Rendered(test.html, 1), test.text) << test.name << ", read a byte at a time";
+  }
+}
+
+TEST(HtmlText, AListFirstInABookKeepsItsMarker) {
+  RecordingSink sink;
+  bind::StringInput input("<body><ul><li>first</li><li>second</li></ul><h1>One</h1><ol><li>a</li></ol></body>");
+  bind::RenderHtml(input, "book.html", sink, HtmlOptions{.splitAtHeadings = true});
+  EXPECT_EQ(sink.chapters, (std::vector<RecordedChapter>{{"", "- first\n- second\n"}, {"One", "One\n\n1. a\n"}}));
 }
 
 TEST(HtmlText, SplitsABookAtItsFirstTwoHeadingLevels) {

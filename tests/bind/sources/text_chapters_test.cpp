@@ -45,10 +45,11 @@ TEST(ChapterHeadings, KnowsTheUsualHeadings) {
   const bind::HeadingPattern usual;
   for (const char* line : {"CHAPTER I", "Chapter 12", "BOOK II", "PART ONE", "ACT III", "  CHAPTER XLII.  ",
                            "Chapter 7. The Storm", "CHAPTER IV\xE2\x80\x94THE END", "Part Twenty-One", "BOOK THE FIRST",
-                           "Chapter ninety", "EPILOGUE", "Volume 2: Winter", "SCENE iv"})
+                           "Chapter ninety", "EPILOGUE", "Volume 2: Winter", "SCENE iv", "Chapter\u00A01.\u00A0Tutorials",
+                           "\u2003\u2003CHAPTER\u2009II", "Part\u202FOne", "\u3000ACT\u00A0IV"})
     EXPECT_TRUE(usual.Matches(line)) << line;
   for (const char* line : {"chapter one", "CHAPTER", "Part of the plan", "Chapters 1 to 3", "Chapter Ideas",
-                           "The CHAPTER I", "PARTONE", "BOOK", ""})
+                           "The CHAPTER I", "PARTONE", "BOOK", "", "Chapter\u00A0Ideas", "\u00A0BOOK"})
     EXPECT_FALSE(usual.Matches(line)) << line;
 }
 
@@ -108,6 +109,9 @@ TEST(TextChapters, SplitsAtHeadings) {
        "== A ==\nx\n", SplitAt("== [A-Z] =="), {{"== A ==", "== A ==\nx\n"}}},
       {"--split-at matches whole lines only", "x== One ==\nfirst\n== One ==\n\nsecond\n", SplitAt("== [A-Za-z]+ =="),
        {{"", "x== One ==\nfirst\n"}, {"== One ==", "== One ==\n\nsecond\n"}}},
+      {"--split-at: nested repetition, and bytes as characters",
+       "aaaa\n\n" + std::string(4000, 'a') + "!\n\xC3\xA9" "a\n\ntext\n", SplitAt("(a+)+$|..a"),
+       {{"aaaa", "aaaa\n\n" + std::string(4000, 'a') + "!\n"}, {"\xC3\xA9" "a", "\xC3\xA9" "a\n\ntext\n"}}},
   };
   for (const SplitCase& test : cases) {
     for (size_t pieceSize : {size_t{1} << 20, size_t{1}, size_t{3}}) {
@@ -124,7 +128,10 @@ TEST(TextChapters, RefusesExpressionsThatSplitNothingOrEverything) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"^Z+$", "novel.txt: --split-at '^Z+$' matches no line"},
       {".*[a-z].*", "novel.txt: --split-at '.*[a-z].*' matches every line"},
-      {"a(b", "--split-at 'a(b': not a valid regular expression (Unmatched ( or \\()"},
+      {"a(b", "--split-at 'a(b': not a valid regular expression (a ( without its ))"},
+      {"(.*)(.*)(.*)(.*)(.*)\\5x",
+       "--split-at '(.*)(.*)(.*)(.*)(.*)\\5x': back-references (\\5) are not supported: matching them can take time "
+       "beyond any bound"},
   };
   for (const auto& [expression, fault] : cases)
     EXPECT_EQ(SplitText("one\n\ntwo\nthree\n", SplitAt(expression)).fault, fault) << expression;

@@ -64,7 +64,7 @@ TEST(TextLayout, LaysOutText) {
          l.AddFixedLine("a\tb  ");
          l.AddFixedLine(std::string(100, 'c'));
        },
-       "text\n\n|   a     b\n|   " + std::string(77, 'c') + "\n"},
+       "text\n\n|   a     b\n|   " + std::string(100, 'c') + "\n"},
       {"an indent is bounded", [](TextLayout& l) { l.SetIndent(1000); l.AddText("x"); },
        std::string(bind::MaxIndent, ' ') + "x\n"},
   };

@@ -1,0 +1,145 @@
+#include "bind/sources/markup_bytes.h"
+
+namespace bind {
+
+namespace {
+
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+constexpr std::string_view CommentStart = "<!--", CommentEnd = "-->";
+constexpr std::string_view CdataStart = "<![CDATA[", CdataEnd = "]]>";
+
+// The length of the UTF-8 sequence a byte begins, 0 for a byte that begins none.
+size_t SequenceLength(unsigned char byte) {
+  if (byte < 0x80) return 1;
+  if (byte >= 0xC2 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether byte may follow the bytes of a sequence so far: no overlong form, no surrogate,
+// nothing past U+10FFFF.
+bool Continues(std::string_view sequence, unsigned char byte) {
+  if (sequence.size() == 1) {
+    switch (static_cast<unsigned char>(sequence[0])) {
+      case 0xE0: return byte >= 0xA0 && byte <= 0xBF;
+      case 0xED: return byte >= 0x80 && byte <= 0x9F;
+      case 0xF0: return byte >= 0x90 && byte <= 0xBF;
+      case 0xF4: return byte >= 0x80 && byte <= 0x8F;
+      default: break;
+    }
+  }
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+}  // namespace
+
+void MarkupBytes::Add(std::string_view piece, std::string& ready) {
+  for (size_t at = 0; at < piece.size();) {
+    if (sequence_.empty() && held_.empty() && section_ == Section::Markup) {  // plain text, taken at once
+      size_t end = at;
+      while (end < piece.size() && piece[end] != '<' && (!repair_ || static_cast<unsigned char>(piece[end]) < 0x80)) ++end;
+      ready.append(piece.substr(at, end - at));
+      if (end == piece.size()) break;
+      at = end;
+    }
+    const char byte = piece[at++];
+    if (!repair_) {
+      Take(byte, ready);
+      continue;
+    }
+    const unsigned char value = static_cast<unsigned char>(byte);
+    if (!sequence_.empty() && !Continues(sequence_, value)) {  // the sequence broken off
+      sequence_.clear();
+      Put(Replacement, ready);
+    }
+    if (sequence_.empty()) {
+      sequenceLength_ = SequenceLength(value);
+      if (sequenceLength_ == 0) {
+        Put(Replacement, ready);
+        continue;
+      }
+    }
+    sequence_ += byte;
+    if (sequence_.size() == sequenceLength_) {
+      Put(sequence_, ready);
+      sequence_.clear();
+    }
+  }
+}
+
+void MarkupBytes::Finish(std::string& ready) {
+  if (!sequence_.empty()) {
+    sequence_.clear();
+    Put(Replacement, ready);
+  }
+  const std::string held = std::move(held_);
+  held_.clear();
+  for (char byte : held) PutCharacter(byte, ready);
+}
+
+void MarkupBytes::Put(std::string_view bytes, std::string& ready) {
+  for (char byte : bytes) Take(byte, ready);
+}
+
+// A character of the document as the parser gets it: in a CDATA section, escaped.
+void MarkupBytes::PutCharacter(char byte, std::string& ready) {
+  if (section_ != Section::Cdata) {
+    ready += byte;
+  } else if (byte == '<') {
+    ready += "&lt;";
+  } else if (byte == '>') {
+    ready += "&gt;";
+  } else if (byte == '&') {
+    ready += "&amp;";
+  } else {
+    ready += byte;
+  }
+}
+
+// Looks for where a section begins or ends, holding the bytes that may be its first.
+void MarkupBytes::Take(char byte, std::string& ready) {
+  held_ += byte;
+  const std::string_view held = held_;
+  auto begins = [&](std::string_view mark) { return mark.starts_with(held); };
+  switch (section_) {
+    case Section::Markup:
+      if (held == CommentStart) {
+        ready += held;
+        section_ = Section::Comment;
+        held_.clear();
+        return;
+      }
+      if (held == CdataStart) {
+        section_ = Section::Cdata;
+        held_.clear();
+        return;
+      }
+      if (begins(CommentStart) || begins(CdataStart)) return;
+      break;
+    case Section::Comment:
+      if (held == CommentEnd) {
+        ready += held;
+        section_ = Section::Markup;
+        held_.clear();
+        return;
+      }
+      if (begins(CommentEnd)) return;
+      break;
+    case Section::Cdata:
+      if (held == CdataEnd) {
+        section_ = Section::Markup;
+        held_.clear();
+        return;
+      }
+      if (begins(CdataEnd)) return;
+      break;
+  }
+  // No mark after all: the first byte is the document's, the rest looked at again.
+  const std::string rest = held_.substr(1);
+  PutCharacter(held_[0], ready);
+  held_.clear();
+  for (char next : rest) Take(next, ready);
+}
+
+}  // namespace bind
