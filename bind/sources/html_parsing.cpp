@@ -149,6 +149,10 @@ xmlSAXHandler Handlers() {
 // that ran out.
 void Finish(Parsing& parsing, void (*release)(xmlParserCtxtPtr)) {
   const bool outOfMemory = parsing.parser->errNo == XML_ERR_NO_MEMORY;
+  // The XML parser keeps a document's entity declarations in a document of its own, made
+  // for them alone (they are not looked up: no handler asks for them).
+  if (parsing.parser->myDoc != nullptr) xmlFreeDoc(parsing.parser->myDoc);
+  parsing.parser->myDoc = nullptr;
   release(parsing.parser);
   if (parsing.fault) std::rethrow_exception(parsing.fault);
   if (outOfMemory) throw BindFault{parsing.shown + ": out of memory"};
@@ -233,7 +237,7 @@ void ParseXml(ByteInput& input, HtmlHandler& handler, const std::string& shown) 
   Parsing parsing(bounded, handler, shown);
   parsing.checkBytes = false;
   parsing.xml = true;
-  // No handler takes entity declarations: what a document declares is never expanded.
+  // No handler looks entities up: what a document declares is never expanded.
   xmlSAXHandler sax = Handlers();
   sax.reference = OnReference;
   xmlParserCtxtPtr parser = xmlCreateIOParserCtxt(&sax, &parsing, ReadInput, nullptr, &parsing, XML_CHAR_ENCODING_NONE);
