@@ -1,8 +1,9 @@
 #pragma once
 // Ordinary text turned, as it streams in, into the lines the reader shows: characters of
 // the book's code page, every kind of line end (LF, CR LF, CR) taken as one, tabs expanded to
-// 8-column stops, no end-of-file mark, and no line longer than 79 columns. Memory stays
-// the same whatever the length of the text or of its lines.
+// 8-column stops, no end-of-file mark, no control character or escape sequence (a form feed
+// ends its line), and no line longer than 79 columns. Memory stays the same whatever the
+// length of the text or of its lines.
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,8 @@
 namespace bind {
 
 constexpr size_t TabWidth = 8;
-constexpr size_t ChapterTitleLength = 35;  // what the reader keeps of a chapter title
+constexpr size_t ChapterTitleLength = 80;  // what is kept of a chapter's title, for the menu to cut
+constexpr int TitleLinesLooked = 8;        // lines that may not title a chapter skipped at most
 
 class TextConversion {
  public:
@@ -37,7 +39,8 @@ class TextConversion {
   // A line end at the very end of the text starts no further line.
   void Finish();
 
-  // The first non-blank line, trimmed, cut to 35; empty when no line has text.
+  // The first non-blank line that may title a chapter (not an image's alt text, a row of
+  // links ...) among the first few, trimmed, cut to 80; empty when none.
   const std::string& Title() const { return title_; }
   // Whether any line was given out.
   bool HoldsText() const { return holdsText_; }
@@ -48,6 +51,9 @@ class TextConversion {
   // Reads bytes up to stop as characters; returns where reading ended.
   size_t Decode(std::string_view bytes, size_t stop, Encoding encoding);
   void TakeCharacter(const DecodedCharacter& c, Encoding encoding);
+  // Whether the character is a control character or part of an escape sequence, which
+  // are left out; code page 437 text keeps 127, its house.
+  bool LeftOut(char32_t code, Encoding encoding);
   void FlushCarry();
   void Put(char byte) {
     if (!run_.empty()) TransliterateRun();
@@ -71,16 +77,22 @@ class TextConversion {
   bool started_ = false;       // some byte was read (a byte order mark counts only first)
   bool lineOpen_ = false;      // characters were read since the last line end
   bool afterCarriageReturn_ = false;
+  // Where an escape sequence is: after its ESC, in the parameters of an ESC [, in the
+  // intermediates of an ESC and a character 32..47, in the text of an ESC ] (or P X ^ _).
+  enum class Escape { None, Start, Control, Intermediate, String };
+  Escape escape_ = Escape::None;
   bool holdsText_ = false;
   size_t column_ = 0;          // of the line as read, before it is broken
   std::string title_;
   bool titleFound_ = false;
+  int titleLinesLooked_ = 0;
 };
 
 // One line of UTF-8 text (a title) in the code page, its tabs expanded.
 std::string ConvertLine(std::string_view utf8, ConversionCounts& counts, int page = console::DefaultCodePage);
 
-// A line without the blanks at its ends, cut to 35 characters: a chapter title.
+// A line without the blanks at its ends, cut to 80 characters: a chapter title, for the
+// menu to cut.
 std::string ChapterTitle(std::string_view line);
 
 }  // namespace bind
