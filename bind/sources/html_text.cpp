@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bind/sources/html_parsing.h"
+#include "bind/sources/table_layout.h"
 #include "bind/sources/text_layout.h"
 #include "bind/sources/title_lines.h"
 
@@ -21,7 +22,7 @@ constexpr int QuoteIndent = 4;
 
 enum class Kind : uint8_t {
   Inline, Skip, Head, Title, Block, Paragraph, Heading, Pre, Quote, List, OrderedList, Item,
-  Row, Cell, Description, LineBreak, Image, Rule,
+  Table, Row, Cell, Description, LineBreak, Image, Rule,
 };
 
 struct ElementKind {
@@ -32,7 +33,7 @@ struct ElementKind {
 constexpr ElementKind elementKinds[] = {
     {"script", Kind::Skip}, {"style", Kind::Skip}, {"template", Kind::Skip}, {"svg", Kind::Skip},
     {"head", Kind::Head}, {"title", Kind::Title},
-    {"p", Kind::Paragraph}, {"table", Kind::Paragraph}, {"dl", Kind::Paragraph}, {"figure", Kind::Paragraph},
+    {"p", Kind::Paragraph}, {"table", Kind::Table}, {"dl", Kind::Paragraph}, {"figure", Kind::Paragraph},
     {"h1", Kind::Heading}, {"h2", Kind::Heading}, {"h3", Kind::Heading}, {"h4", Kind::Heading},
     {"h5", Kind::Heading}, {"h6", Kind::Heading},
     {"pre", Kind::Pre}, {"listing", Kind::Pre}, {"xmp", Kind::Pre}, {"plaintext", Kind::Pre},
@@ -76,6 +77,8 @@ void Capture(std::string& captured, std::string_view text) {
 // One open element: its kind, and what its end gives back.
 struct OpenElement {
   Kind kind;
+  bool holdsTable;   // a table whose rows are held to be laid out
+  bool inTable;      // begun inside a held table's cells
   bool splits;       // an h1 or h2 that begins a chapter
   int indentBefore;
 };
@@ -83,7 +86,7 @@ struct OpenElement {
 class HtmlRenderer final : public HtmlHandler {
  public:
   HtmlRenderer(ChapterSink& sink, const HtmlOptions& options)
-      : sink_(sink), layout_(sink), options_(options), chapterOpen_(!options.splitAtHeadings) {}
+      : sink_(sink), layout_(sink), table_(layout_), options_(options), chapterOpen_(!options.splitAtHeadings) {}
 
   void StartElement(std::string_view name, const char* const* attributes) override {
     Kind kind = skipDepth_ > 0 || capturing_ ? Kind::Inline : KindOf(name);
@@ -95,8 +98,26 @@ class HtmlRenderer final : public HtmlHandler {
     }
     if (headDepth_ > 0 && name == "meta") TakeMeta(attributes);
     if (kind == Kind::Block && name == "body") SuggestTitle();
+    if (table_.Open() && kind != Kind::Skip && kind != Kind::Head) {
+      if (kind != Kind::Heading && kind != Kind::Pre && kind != Kind::Table) {
+        open_.push_back({kind, false, true, false, indent_});
+        StartInHeldTable(kind, name, attributes);
+        return;
+      }
+      // A heading, preformatted text or a table inside: a table for the page's layout, whose
+      // text flows on from here.
+      table_.End();
+      ++flowingTables_;
+    }
+    const bool holds = kind == Kind::Table && flowingTables_ == 0 && skipDepth_ == 0 && !capturing_;
     const bool splits = options_.splitAtHeadings && kind == Kind::Heading && (name == "h1" || name == "h2");
-    open_.push_back({kind, splits, indent_});
+    open_.push_back({kind, holds, false, splits, indent_});
+    if (holds) {
+      layout_.RequestBreak(Break::BlankLine);
+      table_.Begin();
+      return;
+    }
+    if (kind == Kind::Table) ++flowingTables_;
     Start(kind, splits, attributes);
   }
 
@@ -104,6 +125,19 @@ class HtmlRenderer final : public HtmlHandler {
     if (open_.empty()) return;
     const OpenElement element = open_.back();
     open_.pop_back();
+    if (element.kind == Kind::Table) {
+      if (element.holdsTable && table_.Open()) {
+        table_.End();
+      } else if (flowingTables_ > 0) {
+        --flowingTables_;
+      }
+      layout_.RequestBreak(Break::BlankLine);
+      return;
+    }
+    if (element.inTable) {
+      if (element.kind == Kind::Row) table_.EndRow();
+      return;
+    }
     End(element);
   }
 
@@ -120,10 +154,15 @@ class HtmlRenderer final : public HtmlHandler {
       return;
     }
     if (HasVisibleText(text)) EnsureChapter();
-    layout_.AddText(text);
+    if (table_.Open()) {
+      table_.AddText(text);
+    } else {
+      layout_.AddText(text);
+    }
   }
 
   void Finish() {
+    if (table_.Open()) table_.End();
     if (capturing_) BeginHeadingChapter();
     if (!fixedLine_.empty()) EmitFixedLine();
     layout_.Flush();
@@ -147,6 +186,7 @@ class HtmlRenderer final : public HtmlHandler {
         if (kind == Kind::Row) rowCells_.push_back(0);
         break;
       case Kind::Paragraph:
+      case Kind::Table:
       case Kind::Rule:
         layout_.RequestBreak(Break::BlankLine);
         break;
@@ -244,11 +284,37 @@ class HtmlRenderer final : public HtmlHandler {
         layout_.RequestBreak(itemDepth_ > 0 ? Break::Line : Break::BlankLine);
         if (!lists_.empty()) lists_.pop_back();
         break;
+      case Kind::Table:
       case Kind::Rule:
       case Kind::Cell:
       case Kind::LineBreak:
       case Kind::Image:
       case Kind::Inline:
+        break;
+    }
+  }
+
+  // An element inside a cell of a held table: rows and cells, an image's text; any other
+  // block only parts the words around it.
+  void StartInHeldTable(Kind kind, std::string_view name, const char* const* attributes) {
+    switch (kind) {
+      case Kind::Row:
+        table_.BeginRow();
+        break;
+      case Kind::Cell:
+        table_.BeginCell(name == "th");
+        break;
+      case Kind::Image:
+        if (const char* alt = AttributeValue(attributes, "alt"); alt != nullptr && HasVisibleText(alt)) {
+          EnsureChapter();
+          table_.AddText(std::string(" [image: ") + alt + "] ");
+        }
+        break;
+      case Kind::Inline:
+      case Kind::Title:
+        break;
+      default:
+        table_.AddText(" ");
         break;
     }
   }
@@ -344,6 +410,8 @@ class HtmlRenderer final : public HtmlHandler {
 
   ChapterSink& sink_;
   TextLayout layout_;
+  TableLayout table_;
+  int flowingTables_ = 0;         // open tables whose text flows (inside a held one's layout)
   HtmlOptions options_;
   bool chapterOpen_;
   std::vector<OpenElement> open_;

@@ -145,7 +145,7 @@ TEST_F(BindingKinds, MarkdownAtItsHeadings) {
   ASSERT_EQ(run.status, 0) << run.errors;
   const Book book = ReadBook(BookPath());
   EXPECT_EQ(book.chapterTitles, (Strings{"The First", "Second"}));
-  EXPECT_EQ(book.chapters, (Strings{"The First\n\nText.\n\n", "Second\n\ncode\n"}));
+  EXPECT_EQ(book.chapters, (Strings{"The First\n\nText.\n", "Second\n\ncode\n"}));
 }
 
 TEST_F(BindingKinds, ANovelSplitAtItsHeadingsItsLicenceLeftOut) {
@@ -176,7 +176,7 @@ TEST_F(BindingKinds, ManyChaptersJoinedIntoParts) {
   const Book book = ReadBook(BookPath());
   ASSERT_EQ(book.chapterTitles.size(), 20u);
   EXPECT_EQ(book.chapterTitles[0], "Chapter 1 - Chapter 2");
-  EXPECT_EQ(book.chapters[0], "Chapter 1\n\nText 1.\n\nChapter 2\n\nText 2.\n\n");
+  EXPECT_EQ(book.chapters[0], "Chapter 1\n\nText 1.\n\nChapter 2\n\nText 2.\n");
   const BindRun fewer = Bind({"-o", BookPath(), "--force", "--max-chapters", "3", In("long.md")});
   ASSERT_EQ(fewer.status, 0) << fewer.errors;
   EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"Chapter 1 - Chapter 11", "Chapter 12 - Chapter 20",
