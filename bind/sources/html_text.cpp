@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bind/sources/heading_chapters.h"
 #include "bind/sources/html_parsing.h"
 #include "bind/sources/table_layout.h"
 #include "bind/sources/text_layout.h"
@@ -16,7 +17,6 @@ namespace bind {
 
 namespace {
 
-constexpr size_t CaptureLimit = 1024;     // bytes of a heading or title kept for a title
 constexpr size_t FixedLineLimit = 16384;  // bytes of a preformatted line held; a longer one goes on after »
 constexpr int QuoteIndent = 4;
 
@@ -86,15 +86,16 @@ struct OpenElement {
 class HtmlRenderer final : public HtmlHandler {
  public:
   HtmlRenderer(ChapterSink& sink, const HtmlOptions& options)
-      : sink_(sink), layout_(sink), table_(layout_), options_(options), chapterOpen_(!options.splitAtHeadings) {}
+      : sink_(sink), layout_(sink), table_(layout_), chapters_(sink, layout_, !options.splitAtHeadings), options_(options) {}
 
   void StartElement(std::string_view name, const char* const* attributes) override {
-    Kind kind = skipDepth_ > 0 || capturing_ ? Kind::Inline : KindOf(name);
-    if (skipDepth_ == 0 && !capturing_ && IsHidden(attributes)) kind = Kind::Skip;
-    if (skipDepth_ > 0 || capturing_) {
+    const bool capturing = chapters_.Capturing();
+    Kind kind = skipDepth_ > 0 || capturing ? Kind::Inline : KindOf(name);
+    if (skipDepth_ == 0 && !capturing && IsHidden(attributes)) kind = Kind::Skip;
+    if (skipDepth_ > 0 || capturing) {
       if (name == "title" && headDepth_ > 0) kind = Kind::Title;
-      if (capturing_ && name == "img") CaptureImage(attributes);
-      if (capturing_ && name == "br") Capture(heading_, " ");
+      if (capturing && name == "img") CaptureImage(attributes);
+      if (capturing && name == "br") chapters_.Capture(" ");
     }
     if (headDepth_ > 0 && name == "meta") TakeMeta(attributes);
     if (kind == Kind::Block && name == "body") SuggestTitle();
@@ -109,7 +110,7 @@ class HtmlRenderer final : public HtmlHandler {
       table_.End();
       ++flowingTables_;
     }
-    const bool holds = kind == Kind::Table && flowingTables_ == 0 && skipDepth_ == 0 && !capturing_;
+    const bool holds = kind == Kind::Table && flowingTables_ == 0 && skipDepth_ == 0 && !capturing;
     const bool splits = options_.splitAtHeadings && kind == Kind::Heading && (name == "h1" || name == "h2");
     open_.push_back({kind, holds, false, splits, indent_});
     if (holds) {
@@ -144,9 +145,8 @@ class HtmlRenderer final : public HtmlHandler {
   void Text(std::string_view text) override {
     if (inTitle_) Capture(title_, text);
     if (skipDepth_ > 0) return;
-    if (capturing_) {
-      Capture(heading_, text);
-      if (heading_.size() >= CaptureLimit) BeginHeadingChapter();
+    if (chapters_.Capturing()) {
+      chapters_.Capture(text);
       return;
     }
     if (preDepth_ > 0) {
@@ -163,7 +163,7 @@ class HtmlRenderer final : public HtmlHandler {
 
   void Finish() {
     if (table_.Open()) table_.End();
-    if (capturing_) BeginHeadingChapter();
+    if (chapters_.Capturing()) chapters_.EndHeading();
     if (!fixedLine_.empty()) EmitFixedLine();
     layout_.Flush();
     SuggestTitle();
@@ -192,10 +192,7 @@ class HtmlRenderer final : public HtmlHandler {
         break;
       case Kind::Heading:
         layout_.RequestBreak(Break::BlankLine);
-        if (splits) {
-          capturing_ = true;
-          heading_.clear();
-        }
+        if (splits) chapters_.StartHeading();
         break;
       case Kind::Pre:
         layout_.RequestBreak(Break::BlankLine);
@@ -261,7 +258,7 @@ class HtmlRenderer final : public HtmlHandler {
         break;
       case Kind::Paragraph:
       case Kind::Heading:
-        if (element.splits && capturing_) BeginHeadingChapter();
+        if (element.splits && chapters_.Capturing()) chapters_.EndHeading();
         layout_.RequestBreak(Break::BlankLine);
         break;
       case Kind::Pre:
@@ -342,7 +339,7 @@ class HtmlRenderer final : public HtmlHandler {
 
   void CaptureImage(const char* const* attributes) {
     const char* alt = AttributeValue(attributes, "alt");
-    if (alt != nullptr && HasVisibleText(alt)) Capture(heading_, std::string(" [image: ") + alt + "] ");
+    if (alt != nullptr && HasVisibleText(alt)) chapters_.Capture(std::string(" [image: ") + alt + "] ");
   }
 
   void TakeMeta(const char* const* attributes) {
@@ -358,28 +355,7 @@ class HtmlRenderer final : public HtmlHandler {
   }
 
   // In a book split at its headings, the text before the first one opens a chapter of its own.
-  void EnsureChapter() {
-    if (chapterOpen_) return;
-    OpenChapter("");
-  }
-
-  void OpenChapter(const std::string& title) {
-    layout_.Flush();
-    sink_.BeginChapter(title);
-    layout_.StartChapter();
-    chapterOpen_ = true;
-  }
-
-  // The heading read so far titles a new chapter and is its first text.
-  void BeginHeadingChapter() {
-    capturing_ = false;
-    const std::string heading = SqueezeBlanks(heading_);
-    heading_.clear();
-    if (heading.empty()) return;
-    OpenChapter(heading);
-    layout_.SetMarker("");
-    layout_.AddText(heading);
-  }
+  void EnsureChapter() { chapters_.EnsureChapter(); }
 
   void AddFixedText(std::string_view text) {
     for (char c : text) {
@@ -411,9 +387,9 @@ class HtmlRenderer final : public HtmlHandler {
   ChapterSink& sink_;
   TextLayout layout_;
   TableLayout table_;
+  HeadingChapters chapters_;
   int flowingTables_ = 0;         // open tables whose text flows (inside a held one's layout)
   HtmlOptions options_;
-  bool chapterOpen_;
   std::vector<OpenElement> open_;
   std::vector<long> lists_;       // each open list's next number; 0 for an unordered one
   std::vector<int> rowCells_;     // each open table row's cells so far
@@ -424,8 +400,6 @@ class HtmlRenderer final : public HtmlHandler {
   int indent_ = 0;
   bool skipFirstNewline_ = false;
   std::string fixedLine_;
-  bool capturing_ = false;
-  std::string heading_;
   bool inTitle_ = false;
   std::string title_;
   std::string author_;

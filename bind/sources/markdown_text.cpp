@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bind/bind_fault.h"
+#include "bind/sources/heading_chapters.h"
 #include "bind/sources/table_layout.h"
 #include "bind/sources/text_layout.h"
 #include "bind/sources/title_lines.h"
@@ -19,7 +20,6 @@ namespace bind {
 namespace {
 
 constexpr size_t MetadataLines = 100;     // a metadata block longer than this is text
-constexpr size_t CaptureLimit = 1024;     // bytes of a heading kept for a title
 constexpr size_t FixedLineLimit = 16384;  // bytes of a code line held; a longer one goes on after »
 constexpr size_t TagLimit = 1024;         // bytes of a raw HTML tag looked at
 constexpr int QuoteIndent = 4;
@@ -100,7 +100,7 @@ TagMeaning MeaningOf(std::string_view tag, std::string& alt) {
 
 class MarkdownRenderer {
  public:
-  explicit MarkdownRenderer(ChapterSink& sink) : sink_(sink), layout_(sink), table_(layout_) {}
+  explicit MarkdownRenderer(ChapterSink& sink) : layout_(sink), table_(layout_), chapters_(sink, layout_, false) {}
 
   void EnterBlock(MD_BLOCKTYPE type, void* detail) {
     switch (type) {
@@ -124,10 +124,7 @@ class MarkdownRenderer {
         break;
       case MD_BLOCK_H:
         layout_.RequestBreak(Break::BlankLine);
-        if (static_cast<MD_BLOCK_H_DETAIL*>(detail)->level <= 2 && !table_.Open()) {
-          capturing_ = true;
-          heading_.clear();
-        }
+        if (static_cast<MD_BLOCK_H_DETAIL*>(detail)->level <= 2 && !table_.Open()) chapters_.StartHeading();
         break;
       case MD_BLOCK_CODE:
         layout_.RequestBreak(Break::BlankLine);
@@ -172,7 +169,7 @@ class MarkdownRenderer {
         --items_;
         break;
       case MD_BLOCK_H:
-        if (capturing_) BeginHeadingChapter();
+        if (chapters_.Capturing()) chapters_.EndHeading();
         layout_.RequestBreak(Break::BlankLine);
         break;
       case MD_BLOCK_CODE:
@@ -208,7 +205,7 @@ class MarkdownRenderer {
         Add("\uFFFD");
         break;
       case MD_TEXT_BR:
-        if (capturing_ || table_.Open()) {
+        if (chapters_.Capturing() || table_.Open()) {
           Add(" ");
         } else {
           layout_.LineBreak();
@@ -238,12 +235,12 @@ class MarkdownRenderer {
 
   // Ends the text: whether it held anything besides headings.
   void Finish() {
-    if (capturing_) BeginHeadingChapter();
+    if (chapters_.Capturing()) chapters_.EndHeading();
     if (!fixedLine_.empty()) EmitFixedLine();
     layout_.Flush();
   }
   long long TextPieces() const { return textPieces_; }
-  long long Headings() const { return headings_; }
+  long long Headings() const { return chapters_.Headings(); }
 
  private:
   void PushIndent(int indent) {
@@ -268,9 +265,8 @@ class MarkdownRenderer {
   }
 
   void Add(std::string_view text) {
-    if (capturing_) {
-      heading_.append(text.substr(0, CaptureLimit - std::min(heading_.size(), CaptureLimit)));
-      if (heading_.size() >= CaptureLimit) BeginHeadingChapter();
+    if (chapters_.Capturing()) {
+      chapters_.Capture(text);
       return;
     }
     if (HasVisibleText(text)) {
@@ -345,7 +341,7 @@ class MarkdownRenderer {
         Text(MD_TEXT_BR, "");
         break;
       case TagMeaning::Block:
-        if (!capturing_ && !table_.Open()) layout_.RequestBreak(Break::Line);
+        if (!chapters_.Capturing() && !table_.Open()) layout_.RequestBreak(Break::Line);
         break;
       case TagMeaning::Image:
         if (HasVisibleText(alt)) Add(" " + alt + " ");
@@ -355,46 +351,21 @@ class MarkdownRenderer {
     }
   }
 
-  void EnsureChapter() {
-    if (chapterOpen_) return;
-    OpenChapter("");
-  }
+  void EnsureChapter() { chapters_.EnsureChapter(); }
 
-  void OpenChapter(const std::string& title) {
-    layout_.Flush();
-    sink_.BeginChapter(title);
-    layout_.StartChapter();
-    chapterOpen_ = true;
-  }
-
-  // The heading read so far titles a new chapter and is its first text.
-  void BeginHeadingChapter() {
-    capturing_ = false;
-    const std::string heading = SqueezeBlanks(heading_);
-    heading_.clear();
-    if (heading.empty()) return;
-    ++headings_;
-    OpenChapter(heading);
-    layout_.SetMarker("");
-    layout_.AddText(heading);
-  }
-
-  ChapterSink& sink_;
   TextLayout layout_;
   TableLayout table_;
-  bool chapterOpen_ = false;
+  HeadingChapters chapters_;
   std::vector<long> lists_;    // each open list's next number plus one; 0 for an unordered one
   std::vector<int> indents_;   // the indent before each open quote and item
   int indent_ = 0;
   int items_ = 0;
-  bool capturing_ = false;
-  std::string heading_;
   bool inCode_ = false;
   std::string fixedLine_;
   bool inComment_ = false;
   bool inTag_ = false;
   std::string tag_;
-  long long textPieces_ = 0, headings_ = 0;
+  long long textPieces_ = 0;
 };
 
 int OnEnterBlock(MD_BLOCKTYPE type, void* detail, void* renderer) {
