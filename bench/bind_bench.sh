@@ -5,7 +5,9 @@
 #   a UTF-8 text of TEXT_MB megabytes (words, accented letters, curly quotes, dashes);
 #   a Markdown text of a tenth of that (headings, emphasis, code spans and blocks, lists,
 #   tables), which md4c reads whole;
-#   MEMORY_MB megabytes of text, of one line, and of line ends alone, for peak memory.
+#   MEMORY_MB megabytes of text, of one line, and of line ends alone, for peak memory;
+#   800 KB of short heading lines between lines of 8000 bytes, split at expressions that
+#   take a backtracking engine seconds (nested and stacked repetitions).
 # Usage: bind_bench.sh FOLIO-BIND [TEXT_MB [MEMORY_MB]]
 set -euo pipefail
 bind=$1
@@ -42,6 +44,8 @@ elif kind == "markdown":
         parts.append(part)
         size += len(part.encode())
     block = "".join(parts).encode()
+elif kind == "runs":
+    block = ("aaaa\n\n" + "a" * 7990 + "!\n").encode() * 100
 elif kind == "line":
     block = ("word " * (1 << 18)).encode()[: 1 << 20]
 else:
@@ -72,6 +76,13 @@ make_input markdown "$markdown_mb" "$work/notes.md"
 echo "${markdown_mb} MB of Markdown:"
 measure "folio-bind" "$bind" --force -o "$work/book" "$work/notes.md"
 rm -rf "$work/notes.md" "$work/book"
+
+echo "folio-bind --split-at, 800 KB of long lines:"
+make_input runs 1 "$work/runs.txt"
+for expression in '(a+)+$' '(.*)(.*)(.*)(.*)(.*)x|aaaa'; do
+  measure "--split-at '$expression'" "$bind" --force -o "$work/book" --split-at "$expression" "$work/runs.txt"
+done
+rm -rf "$work/runs.txt" "$work/book"
 
 echo "peak memory of folio-bind, ${memory_mb} MB inputs:"
 for kind in text line ends; do

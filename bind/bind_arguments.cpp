@@ -4,6 +4,7 @@
 
 #include "bind/bind_fault.h"
 #include "bind/sources/chapter_headings.h"
+#include "console/screen/code_pages.h"
 
 namespace bind {
 
@@ -11,6 +12,7 @@ namespace {
 
 enum class Option {
   Help, Version, Title, Output, NoSound, Centre, From, Force, NoWait, Split, SplitAt, KeepAll, MaxChapters, ChapterTitle,
+  CodePage,
 };
 
 struct OptionName {
@@ -18,6 +20,9 @@ struct OptionName {
   char shortName;             // '\0' for none
   bool takesValue;
   Option option;
+  // The shortest start that names it: "--c" stays --center, which it named before
+  // --code-page came.
+  size_t shortestStart = 1;
 };
 
 constexpr OptionName optionNames[] = {
@@ -28,8 +33,17 @@ constexpr OptionName optionNames[] = {
     {"no-wait", '\0', false, Option::NoWait},
     {"split", '\0', false, Option::Split},   {"split-at", '\0', true, Option::SplitAt},
     {"keep-all", '\0', false, Option::KeepAll}, {"max-chapters", '\0', true, Option::MaxChapters},
-    {"menu-title", 'c', true, Option::ChapterTitle},
+    {"menu-title", 'c', true, Option::ChapterTitle}, {"code-page", '\0', true, Option::CodePage, 2},
 };
+
+// "437, 850, 852, 857, 866 or 737"
+std::string CodePageList() {
+  const std::span<const int> pages = console::CodePages();
+  std::string list;
+  for (size_t k = 0; k < pages.size(); ++k)
+    list += (k == 0 ? "" : k + 1 == pages.size() ? " or " : ", ") + std::to_string(pages[k]);
+  return list;
+}
 
 void Fail(BindArguments& parsed, const std::string& message) {
   if (parsed.error.empty()) parsed.error = message;
@@ -81,6 +95,15 @@ void TakeOption(BindArguments& parsed, Option option, const std::string& shown, 
     case Option::ChapterTitle:
       parsed.chapterTitles.push_back(value);
       break;
+    case Option::CodePage: {
+      const bool digits = !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
+      const int number = digits ? std::stoi(value) : 0;
+      if (!console::IsCodePage(number))
+        Fail(parsed, "'" + value + "' for " + shown + " is no code page the reader shows (" + CodePageList() + ")");
+      else
+        parsed.codePage = number;
+      break;
+    }
     case Option::Title:
       if (static_cast<int>(parsed.titleLines.size()) == MaxTitleLines)
         Fail(parsed, "more than five title lines given (-t); the title box holds five");
@@ -118,7 +141,7 @@ const OptionName* FindLongOption(BindArguments& parsed, std::string_view name, c
   int count = 0;
   for (const OptionName& option : optionNames) {
     if (option.longName == name) return &option;
-    if (name.empty() || !option.longName.starts_with(name)) continue;
+    if (name.size() < option.shortestStart || !option.longName.starts_with(name)) continue;
     found = &option;
     candidates += std::string(count++ == 0 ? "" : ", ") + "--" + std::string(option.longName);
   }

@@ -28,6 +28,7 @@ struct BindArguments {
   bool keepAll = false;                 // a Project Gutenberg licence kept
   int maxChapters = MaxChapters;        // more are joined into this many parts
   std::vector<std::string> chapterTitles;  // -c, in chapter order (UTF-8)
+  int codePage = 0;                     // --code-page; 0: the one that holds most of the text
   bool help = false;
   bool version = false;
   std::string error;                    // the first fault found; empty when none

@@ -17,6 +17,7 @@
 
 #include "bind/bind_fault.h"
 #include "bind/conversion/character_decoding.h"
+#include "bind/conversion/code_page_census.h"
 #include "bind/sources/input_file.h"
 #include "bind/sources/book_sources.h"
 #include "bind/sources/chapter_parts.h"
@@ -24,6 +25,7 @@
 #include "bind/writing/book_commit.h"
 #include "bind/writing/book_writer.h"
 #include "bind/writing/break_cleanup.h"
+#include "bind/writing/census_sink.h"
 #include "bind/writing/chapter_names.h"
 #include "bind/writing/folder_lock.h"
 
@@ -86,10 +88,10 @@ class OpenFolder {
 };
 
 // The files of the book in the folder are kept unless forced, and a folder in the place
-// of a chapter file is never replaced. names are the chapter files the inputs would
-// make, one chapter each.
+// of a chapter file, or a FILE in the place of book.cfg, is never replaced. names are
+// the chapter files the inputs would make, one chapter each.
 void CheckBookFolder(int folder, const std::string& shown, const std::vector<std::string>& names, const OldBook& old,
-                     bool force) {
+                     const KeptFiles& kept, bool force) {
   std::vector<std::string> found;
   for (const std::string& name : names) {
     struct stat status {};
@@ -97,6 +99,9 @@ void CheckBookFolder(int folder, const std::string& shown, const std::vector<std
     if (S_ISDIR(status.st_mode)) throw BindFault{shown + "/" + name + " is a folder; a chapter file cannot replace it"};
     found.push_back(name);
   }
+  if (IsKept(folder, ConfigFileName, kept))
+    throw BindFault{shown + "/" + ConfigFileName + " is a FILE this book is made from; the new " + ConfigFileName +
+                    " cannot replace it"};
   if (old.hasConfig) found.emplace_back(ConfigFileName);
   if (force || found.empty()) return;
   size_t unwritten = 0;
@@ -112,10 +117,35 @@ void CheckBookFolder(int folder, const std::string& shown, const std::vector<std
   throw BindFault{message};
 }
 
+// The code page --code-page names, or the one that holds most of the book's text: the
+// title lines and menu titles given, and each input read through once to count its
+// characters (standard input, read once only, by its first bytes).
+int ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<InputFile>>& inputs,
+                   const SourceChoices& choices) {
+  if (arguments.codePage != 0) return arguments.codePage;
+  CodePageCensus census;
+  for (const std::string& line : arguments.titleLines) CountLine(line, census);
+  for (const std::string& line : arguments.chapterTitles) CountLine(line, census);
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    InputFile& input = *inputs[k];
+    Encoding plain = arguments.from;
+    IsUtf16(input.FirstBytes(), plain);
+    CensusSink sink(census, plain);
+    if (input.IsStandardInput()) {
+      sink.WritePlain(input.FirstBytes());
+    } else {
+      ReadSource(input, sink, choices);
+      inputs[k] = std::make_unique<InputFile>(arguments.files[k]);  // from the start again
+    }
+    sink.Finish();
+  }
+  return census.Choice();
+}
+
 int Make(const BindArguments& arguments, std::ostream& errors) {
   StartBreakHandling();
+  CheckTitleLines(arguments.titleLines);
   BookLayout layout;
-  layout.titleLines = ConvertTitleLines(arguments.titleLines, layout.titleCounts);
   layout.titleLinesGiven = !arguments.titleLines.empty();
   layout.noSound = arguments.noSound;
   layout.centre = arguments.centre;
@@ -145,12 +175,15 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
   try {
     open.emplace(shown, !arguments.noWait, errors);
     const OpenFolder& folder = *open;
+    // Under the lock: standard input may be a while in coming.
+    layout.codePage = ChooseCodePage(arguments, inputs, choices);
+    layout.titleLines = ConvertTitleLines(arguments.titleLines, layout.titleCounts, layout.codePage);
     RemoveLeftovers(folder.Descriptor(), shown, kept);
     const OldBook old = ReadOldBook(folder.Descriptor(), shown);
     std::vector<std::string> names;
     for (size_t k = 0; k < arguments.files.size(); ++k)
       names.push_back(ChapterFileName(arguments.files[k], static_cast<int>(k + 1)));
-    CheckBookFolder(folder.Descriptor(), shown, names, old, arguments.force);
+    CheckBookFolder(folder.Descriptor(), shown, names, old, kept, arguments.force);
     BookWriter writer(folder.Descriptor(), shown, layout, old, kept);
     for (size_t k = 0; k < inputs.size(); ++k) {
       InputFile& input = *inputs[k];

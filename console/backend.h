@@ -42,7 +42,8 @@ class SoundOutput {
   virtual void Tone(long long atMicros, int hertz) = 0;
   // Whether the tones reach anything: false for the output that drops them.
   virtual bool Heard() const { return true; }
-  // Plays out what was queued and releases the device; called once at exit.
+  // Plays out what was queued and releases the device; called at exit, in short time
+  // after a break. A second call does nothing.
   virtual void Close() = 0;
 };
 

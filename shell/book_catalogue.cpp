@@ -10,6 +10,7 @@ console::Byte chapterTitleWidth;
 FileName fileNames[MaxChapters + 1];
 bool centreTitles;
 int16_t fileIndex;
+int16_t bookCodePage;
 
 void ClearBookCatalogue() {
   for (TitleLine& line : titleLines) line.length = 0;
@@ -20,6 +21,7 @@ void ClearBookCatalogue() {
   chapterTitleWidth = MinimumWidth;
   centreTitles = false;
   fileIndex = 1;
+  bookCodePage = 0;
 }
 
 }  // namespace shell

@@ -31,6 +31,9 @@ extern console::Byte chapterTitleWidth;                     // longest stored ti
 extern FileName fileNames[MaxChapters + 1];                 // 1..20: the file of chapter k
 extern bool centreTitles;                                   // menu entries centred, else left
 extern int16_t fileIndex;                                   // the fileNames entry opened next
+// The code page the line after the file names names ("code page 866"), or 0 when that
+// line names none; a reader that knows only book.cfg never reads the line.
+extern int16_t bookCodePage;
 
 // Empties the catalogue and sets fileIndex to 1.
 void ClearBookCatalogue();

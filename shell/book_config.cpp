@@ -1,6 +1,11 @@
 #include "shell/book_config.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "console/console.h"
+#include "console/screen/code_pages.h"
+#include "console/system/settings.h"
 #include "shell/book_catalogue.h"
 #include "shell/open_book_file.h"
 #include "toolkit/program_state.h"
@@ -50,6 +55,27 @@ void ReadChapterTitles() {
 
 }  // namespace
 
+int CodePageNumber(std::string_view digits) {
+  int page = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), page);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits.starts_with('0')) return 0;
+  return page > 0 && page <= MostCodePageNumber ? page : 0;
+}
+
+int CodePageNamedBy(std::string_view line) {
+  return line.starts_with(CodePageLineStart) ? CodePageNumber(line.substr(CodePageLineStart.size())) : 0;
+}
+
+int ShownCodePage() {
+  if (console::IsCodePage(bookCodePage)) return bookCodePage;
+  if (bookCodePage == 0) {
+    const char* set = console::CodePageSetting();
+    const int page = set == nullptr ? 0 : CodePageNumber(set);
+    if (console::IsCodePage(page)) return page;
+  }
+  return console::DefaultCodePage;
+}
+
 void ReadBookConfig() {
   fileIndex = 1;
   chapterTitleWidth = MinimumWidth;
@@ -63,6 +89,8 @@ void ReadBookConfigLines() {
   ReadSettingLines();
   ReadChapterTitles();
   for (int k = 1; k <= chapterCount; ++k) console::ReadTextLine(toolkit::chapterFile, fileNames[k]);
+  console::ReadTextLine(toolkit::chapterFile, toolkit::workLine);
+  bookCodePage = static_cast<int16_t>(CodePageNamedBy(toolkit::workLine.view()));
 }
 
 void FinishChapterList() {

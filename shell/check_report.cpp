@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "console/screen/code_page_437.h"
+#include "console/screen/code_pages.h"
+#include "console/system/settings.h"
 #include "console/console.h"
 #include "console/files/file_names.h"
 #include "console/files/folders.h"
@@ -48,13 +50,13 @@ ConfigFacts config;
   console::WriteStandardOutput(outputLine);
 }
 
-// A text of the book as the screen shows it: each byte as its code page 437 glyph, in
+// A text of the book as the screen shows it: each byte as its glyph in the book's code page, in
 // UTF-8, so that stray control bytes show as the screen's pictures.
 const char* Glyphs(std::string_view text, int buffer = 0) {
   char* out = glyphs[buffer];
   int used = 0;
   for (char c : text.substr(0, GlyphsCapacity))
-    used += console::GlyphUtf8(console::CodePage437Glyph(static_cast<Byte>(c)), out + used);
+    used += console::GlyphUtf8(console::ScreenGlyph(static_cast<Byte>(c)), out + used);
   out[used] = '\0';
   return out;
 }
@@ -104,6 +106,24 @@ void ReportTitle() {
       Problem("book.cfg line %d: UTF-8 text: the title box shows code page 437, so each such character shows as two"
               " or three others\n", k);
   }
+}
+
+// The page the reader shows the book in, when it is not 437, and where that comes from;
+// a page book.cfg or FOLIO_CODE_PAGE names that the reader does not show is a problem.
+void ReportCodePage() {
+  const int line = FirstFileNameLine + chapterCount;
+  const int shown = console::ScreenCodePage();
+  const char* setting = console::CodePageSetting();
+  if (bookCodePage != 0 && !console::IsCodePage(bookCodePage))
+    Problem("book.cfg line %d: code page %d is not one the reader shows (437, 850, 852, 857, 866 or 737);"
+            " it shows the book in 437\n", line, bookCodePage);
+  if (setting != nullptr && !console::IsCodePage(CodePageNumber(setting)))
+    Problem("FOLIO_CODE_PAGE=%.20s is not a code page the reader shows (437, 850, 852, 857, 866 or 737)\n", setting);
+  if (shown == console::DefaultCodePage) return;
+  if (bookCodePage == shown)
+    Say("Code page: %d (%s), named on book.cfg line %d\n", shown, console::CodePageName(shown), line);
+  else
+    Say("Code page: %d (%s), from FOLIO_CODE_PAGE\n", shown, console::CodePageName(shown));
 }
 
 void ReportSettings() {
@@ -258,10 +278,12 @@ int CheckBook() {
   }
   ReadBookConfigLines();
   console::CloseTextFile(toolkit::chapterFile);
+  console::SetScreenCodePage(ShownCodePage());
   ScanConfig(config);
 
   ReportConfigLineEnds();
   ReportConfigEndMark();
+  ReportCodePage();
   ReportTitle();
   ReportSettings();
   Say("Chapters: %d\n", chapterCount);

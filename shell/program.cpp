@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/files/folders.h"
+#include "console/screen/code_pages.h"
 #include "console/system/exit_steps.h"
 #include "console/files/standard_input.h"
 #include "console/system/settings.h"
@@ -78,6 +79,7 @@ void RunReader() {
   viewer::SetViewerStartValues();
   SetShellStartValues();
   ReadBookConfig();
+  console::SetScreenCodePage(ShownCodePage());
   FinishChapterList();
   StartResuming();
   console::SetQuitStep(QuitFromAnyScreen);

@@ -6,6 +6,7 @@
 #include "bind/conversion/stand_ins.h"
 #include "bind/conversion/transliteration.h"
 #include "console/screen/code_page_437.h"
+#include "console/screen/code_pages.h"
 
 namespace bind {
 
@@ -16,12 +17,28 @@ constexpr size_t KeptAnswers = 4096;  // of each kind: some hundreds of kilobyte
 
 }  // namespace
 
+// The stand-ins are written in code page 437; in another page each of their box parts
+// and signs is its byte there, and a stand-in the page cannot write is none.
+std::optional<std::string> CodePageCharacters::StandInFor(char32_t c) const {
+  const std::optional<std::string_view> plain = StandIn(c);
+  if (!plain) return std::nullopt;
+  std::string bytes(*plain);
+  for (char& byte : bytes) {
+    const unsigned char code = static_cast<unsigned char>(byte);
+    if (code < 128 || page_ == console::DefaultCodePage) continue;
+    const int there = console::CodePageByte(page_, console::CodePage437Glyph(code));
+    if (there < 0) return std::nullopt;
+    byte = static_cast<char>(there);
+  }
+  return bytes;
+}
+
 CodePageCharacters::DirectAnswer CodePageCharacters::FindDirect(char32_t c) const {
   if (c < 128) return {std::string(1, static_cast<char>(c)), true, false};
   if (c == NoBreakSpace) return {" ", true, false};
-  if (const int byte = console::CodePage437Byte(c); byte >= 0)
+  if (const int byte = console::CodePageByte(page_, c); byte >= 0)
     return {std::string(1, static_cast<char>(byte)), true, false};
-  if (std::optional<std::string_view> plain = StandIn(c)) return {std::string(*plain), true, true};
+  if (std::optional<std::string> plain = StandInFor(c)) return {std::move(*plain), true, true};
   return {"", false, false};
 }
 
@@ -33,6 +50,7 @@ bool CodePageCharacters::Direct(char32_t c, std::string_view& bytes, ConversionC
   }
   if (!found->second.found) return false;
   if (found->second.standIn) ++counts.nearest;
+  else if (c >= 128) ++counts.held;
   bytes = found->second.bytes;
   return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Unicode characters as code page 437 writes them: a character the code page has as itself,
+// Unicode characters as a code page (437, or another the reader shows) writes them: a
+// character the code page has as itself,
 // one the table of stand-ins has as its stand-in; the others, taken together as they come
 // in a run (so that the transliteration sees syllables and words, not single characters),
 // in Latin letters; and what even that leaves outside the code page as '?'.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,10 +15,11 @@ namespace bind {
 
 class CodePageCharacters {
  public:
-  // The code page 437 bytes for c (code 128 and above; possibly none), counted in counts;
+  explicit CodePageCharacters(int page) : page_(page) {}
+  // The code page's bytes for c (code 128 and above; possibly none), counted in counts;
   // false when neither the code page nor the table has it: c belongs in a run.
   bool Direct(char32_t c, std::string_view& bytes, ConversionCounts& counts);
-  // The code page 437 bytes for a run of characters Direct has not, counted in counts.
+  // The code page's bytes for a run of characters Direct has not, counted in counts.
   std::string_view Transliterated(const std::u32string& run, ConversionCounts& counts);
 
  private:
@@ -30,7 +33,9 @@ class CodePageCharacters {
     long long unknown;  // characters written as '?'
   };
   DirectAnswer FindDirect(char32_t c) const;
+  std::optional<std::string> StandInFor(char32_t c) const;
   RunAnswer FindTransliterated(const std::u32string& run);
+  int page_;
   // What was found so far; each emptied when it grows large.
   std::unordered_map<char32_t, DirectAnswer> direct_;
   std::unordered_map<std::u32string, RunAnswer> runs_;

@@ -1,5 +1,7 @@
 #include "bind/conversion/text_conversion.h"
 
+#include "console/screen/code_page_437.h"
+
 namespace bind {
 
 namespace {
@@ -100,22 +102,30 @@ void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding)
   if (c.code == EndOfFileMark) return;  // the reader would end the file there
   if (c.code == ByteOrderMark && first && encoding != Encoding::Latin1 && encoding != Encoding::CodePage437)
     return;  // it says only which UTF it is
+  if (census_ != nullptr) {
+    census_->Count(encoding == Encoding::CodePage437 ? console::CodePage437Glyph(static_cast<console::Byte>(c.code))
+                                                     : c.code);
+    return;
+  }
   lineOpen_ = true;
   if (c.code == Tab) {
     if (!run_.empty()) TransliterateRun();  // its column counts
     for (size_t k = TabWidth - column_ % TabWidth; k > 0; --k) Put(' ');
     return;
   }
-  if (encoding == Encoding::CodePage437 || c.code < 128) {
+  if ((encoding == Encoding::CodePage437 && page_ == console::DefaultCodePage) || c.code < 128) {
     Put(static_cast<char>(c.code));
     return;
   }
+  // Code page 437 text for a book in another page is read as the characters it shows.
+  const char32_t code =
+      encoding == Encoding::CodePage437 ? console::CodePage437Glyph(static_cast<console::Byte>(c.code)) : c.code;
   std::string_view bytes;
-  if (characters_.Direct(c.code, bytes, counts_)) {
+  if (characters_.Direct(code, bytes, counts_)) {
     for (char byte : bytes) Put(byte);
     return;
   }
-  run_ += c.code;
+  run_ += code;
   if (run_.size() == LongestRun) TransliterateRun();
 }
 
@@ -168,13 +178,14 @@ void TextConversion::Finish() {
   if (!titleFound_) title_.clear();
 }
 
-std::string ConvertLine(std::string_view utf8, ConversionCounts& counts) {
+std::string ConvertLine(std::string_view utf8, ConversionCounts& counts, int page) {
   JoinedLines joined;
   {
-    TextConversion conversion(Encoding::Utf8, joined);
+    TextConversion conversion(Encoding::Utf8, joined, page);
     conversion.Write(utf8);
     conversion.Finish();
     const ConversionCounts& found = conversion.Counts();
+    counts.held += found.held;
     counts.nearest += found.nearest;
     counts.transliterated += found.transliterated;
     counts.unknown += found.unknown;

@@ -1,15 +1,17 @@
 #pragma once
-// Ordinary text turned, as it streams in, into the lines the reader shows: code page 437
-// characters, every kind of line end (LF, CR LF, CR) taken as one, tabs expanded to
+// Ordinary text turned, as it streams in, into the lines the reader shows: characters of
+// the book's code page, every kind of line end (LF, CR LF, CR) taken as one, tabs expanded to
 // 8-column stops, no end-of-file mark, and no line longer than 79 columns. Memory stays
 // the same whatever the length of the text or of its lines.
 #include <string>
 #include <string_view>
 
 #include "bind/conversion/character_decoding.h"
+#include "bind/conversion/code_page_census.h"
 #include "bind/conversion/code_page_characters.h"
 #include "bind/conversion/conversion_counts.h"
 #include "bind/conversion/line_wrapping.h"
+#include "console/screen/code_pages.h"
 
 namespace bind {
 
@@ -18,7 +20,12 @@ constexpr size_t ChapterTitleLength = 35;  // what the reader keeps of a chapter
 
 class TextConversion {
  public:
-  TextConversion(Encoding from, LineOutput& output) : from_(from), breaker_(output) {}
+  TextConversion(Encoding from, LineOutput& output, int page = console::DefaultCodePage)
+      : from_(from), page_(page), breaker_(output), characters_(page) {}
+  // Reads the text only to count its characters beyond ASCII into census; nothing is
+  // given out.
+  TextConversion(Encoding from, LineOutput& output, CodePageCensus& census)
+      : TextConversion(from, output) { census_ = &census; }
   // Text in the encoding given at the start; pieces may end anywhere, even inside a
   // character or a CR LF.
   void Write(std::string_view bytes) { Take(bytes, from_); }
@@ -53,6 +60,8 @@ class TextConversion {
   void EndLine();
 
   Encoding from_;
+  int page_;
+  CodePageCensus* census_ = nullptr;
   LineBreaker breaker_;
   CodePageCharacters characters_;
   std::u32string run_;         // characters for the transliteration, taken together
@@ -68,8 +77,8 @@ class TextConversion {
   bool titleFound_ = false;
 };
 
-// One line of UTF-8 text (a title) in code page 437, its tabs expanded.
-std::string ConvertLine(std::string_view utf8, ConversionCounts& counts);
+// One line of UTF-8 text (a title) in the code page, its tabs expanded.
+std::string ConvertLine(std::string_view utf8, ConversionCounts& counts, int page = console::DefaultCodePage);
 
 // A line without the blanks at its ends, cut to 35 characters: a chapter title.
 std::string ChapterTitle(std::string_view line);

@@ -1,6 +1,7 @@
 #include "bind/sources/chapter_headings.h"
 
-#include <array>
+#include <re2/re2.h>
+
 #include <vector>
 
 #include "bind/bind_fault.h"
@@ -26,6 +27,53 @@ std::string Alternatives(const std::vector<std::string_view>& words) {
     alternatives += EveryCase(word);
   }
   return "(" + alternatives + ")";
+}
+
+// POSIX extended syntax, with \d \s \w and \b too; bytes are characters.
+RE2::Options ExpressionOptions() {
+  RE2::Options options;
+  options.set_encoding(RE2::Options::EncodingLatin1);
+  options.set_posix_syntax(true);
+  options.set_perl_classes(true);
+  options.set_word_boundary(true);
+  options.set_never_capture(true);
+  options.set_log_errors(false);
+  return options;
+}
+
+// Why an expression does not compile, in this program's words.
+std::string CompileFault(const RE2& compiled) {
+  switch (compiled.error_code()) {
+    case RE2::ErrorBadEscape:
+      return "a bad escape sequence: " + compiled.error_arg();
+    case RE2::ErrorBadCharClass:
+      return "a bad character class: " + compiled.error_arg();
+    case RE2::ErrorBadCharRange:
+      return "a bad character range: " + compiled.error_arg();
+    case RE2::ErrorMissingBracket:
+      return "a [ without its ]";
+    case RE2::ErrorMissingParen:
+      return "a ( without its )";
+    case RE2::ErrorUnexpectedParen:
+      return "a ) without its (";
+    case RE2::ErrorTrailingBackslash:
+      return "a \\ at its end";
+    case RE2::ErrorRepeatArgument:
+      return "nothing before the repetition " + compiled.error_arg();
+    case RE2::ErrorRepeatSize:
+      return "a repetition count over 1000: " + compiled.error_arg();
+    case RE2::ErrorPatternTooLarge:
+      return "it is too large";
+    default:
+      return compiled.error();
+  }
+}
+
+// \1 to \9 in an expression that does not compile for them.
+bool IsBackReference(const RE2& compiled) {
+  const std::string& argument = compiled.error_arg();
+  return compiled.error_code() == RE2::ErrorBadEscape && argument.size() == 2 && argument[1] >= '1' &&
+         argument[1] <= '9';
 }
 
 // The line with each Unicode space (no-break, en, em, thin, ideographic ...) in UTF-8
@@ -73,20 +121,20 @@ std::string UsualHeadingExpression() {
          "|PROLOGUE|Prologue|EPILOGUE|Epilogue|INTRODUCTION|PREFACE)[[:space:]]*$";
 }
 
-HeadingPattern::HeadingPattern() : usual_(true) {
-  regcomp(&expression_, UsualHeadingExpression().c_str(), REG_EXTENDED | REG_NOSUB);
+HeadingPattern::HeadingPattern()
+    : expression_(std::make_unique<RE2>(UsualHeadingExpression(), ExpressionOptions())), usual_(true) {}
+
+HeadingPattern::HeadingPattern(const std::string& expression)
+    : expression_(std::make_unique<RE2>(expression, ExpressionOptions())), usual_(false) {
+  if (expression_->ok()) return;
+  const std::string quoted = "--split-at '" + expression + "': ";
+  if (IsBackReference(*expression_))
+    throw BindFault{quoted + "back-references (" + expression_->error_arg() +
+                    ") are not supported: matching them can take time beyond any bound"};
+  throw BindFault{quoted + "not a valid regular expression (" + CompileFault(*expression_) + ")"};
 }
 
-HeadingPattern::HeadingPattern(const std::string& expression) : usual_(false) {
-  const int error = regcomp(&expression_, expression.c_str(), REG_EXTENDED);
-  if (error == 0) return;
-  std::array<char, 256> reason{};
-  regerror(error, &expression_, reason.data(), reason.size());
-  regfree(&expression_);
-  throw BindFault{"--split-at '" + expression + "': not a valid regular expression (" + reason.data() + ")"};
-}
-
-HeadingPattern::~HeadingPattern() { regfree(&expression_); }
+HeadingPattern::~HeadingPattern() = default;
 
 bool HeadingPattern::Matches(std::string_view line) const {
   std::string plain;
@@ -100,12 +148,7 @@ bool HeadingPattern::Matches(std::string_view line) const {
     if (first == std::string_view::npos || std::string_view("CBPAVSEIcbpavs").find(line[first]) == std::string_view::npos)
       return false;
   }
-  // The line is no C string: it is matched whole, as the bytes from start to end.
-  regmatch_t match[1];
-  match[0].rm_so = 0;
-  match[0].rm_eo = static_cast<regoff_t>(line.size());
-  if (regexec(&expression_, line.data(), 1, match, REG_STARTEND) != 0) return false;
-  return usual_ || (match[0].rm_so == 0 && match[0].rm_eo == static_cast<regoff_t>(line.size()));
+  return RE2::FullMatch(re2::StringPiece(line.data(), line.size()), *expression_);
 }
 
 }  // namespace bind

@@ -67,6 +67,17 @@ struct InputFile::Reading {
   bool firstGiven = false;
   bool firstRead = false;
 
+  Reading() = default;
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+  // Here rather than in InputFile's destructor, so that a constructor that throws
+  // closes what it opened too.
+  ~Reading() {
+    if (decompressor != nullptr) archive_read_free(decompressor);
+    if (inflatingStarted) inflateEnd(&inflating);
+    if (descriptor > STDIN_FILENO) close(descriptor);
+  }
+
   [[noreturn]] void Fail(int errorNumber) const {
     throw BindFault{"cannot read " + shown + ": " + std::strerror(errorNumber)};
   }
@@ -217,11 +228,7 @@ InputFile::InputFile(const std::string& path) : reading_(std::make_unique<Readin
   if (S_ISDIR(reading.status.st_mode)) reading.Fail(EISDIR);
 }
 
-InputFile::~InputFile() {
-  if (reading_->decompressor != nullptr) archive_read_free(reading_->decompressor);
-  if (reading_->inflatingStarted) inflateEnd(&reading_->inflating);
-  if (reading_->descriptor > STDIN_FILENO) close(reading_->descriptor);
-}
+InputFile::~InputFile() = default;
 
 const std::string& InputFile::Path() const { return reading_->path; }
 const std::string& InputFile::Shown() const { return reading_->shown; }

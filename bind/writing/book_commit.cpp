@@ -71,6 +71,18 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
+// The folder's names on the disk: the renames before it are kept through a power cut.
+void SyncFolder(int folder, const std::string& shown) {
+  if (fsync(folder) != 0) throw BindFault{"cannot write " + shown + ": " + Reason(errno)};
+}
+
+// Whether name is one of the new book's files, book.cfg included, under any case of its
+// letters: an old chapter file of that name is never removed.
+bool InNewBook(const std::string& name, const std::vector<std::string>& newNames) {
+  if (NamesAlike(name, ConfigFileName)) return true;
+  return std::ranges::any_of(newNames, [&name](const std::string& other) { return NamesAlike(name, other); });
+}
+
 void Rename(int folder, const std::string& from, const std::string& to, const std::string& shown) {
   if (renameat(folder, from.c_str(), folder, to.c_str()) != 0)
     throw BindFault{"cannot write " + shown + "/" + to + ": " + Reason(errno)};
@@ -103,7 +115,7 @@ void RemoveLeftovers(int folder, const std::string& shown, const KeptFiles& kept
   if (IsRegularFile(folder, NoteFileName)) {
     const OldBook current = ReadOldBook(folder, shown);
     for (const std::string& name : Lines(SmallFile(folder, NoteFileName, shown + "/" + NoteFileName)))
-      if (IsPlainChapterName(name) && std::ranges::count(current.listed, name) == 0 && IsRegularFile(folder, name) &&
+      if (IsPlainChapterName(name) && !InNewBook(name, current.listed) && IsRegularFile(folder, name) &&
           !IsKept(folder, name, kept))
         unlinkat(folder, name.c_str(), 0);
     unlinkat(folder, NoteFileName, 0);
@@ -144,21 +156,36 @@ bool CommitBook(int folder, const std::string& shown, const std::vector<Committe
     RemoveOnBreak(chapter.name);
     KeepOnBreak(chapter.passingName);
   }
-  Rename(folder, config.Name(), ConfigFileName, shown);  // the commit
+  SyncFolder(folder, shown);
+  // A break from here on either comes before the commit, which it then undoes, or after
+  // it, when the run finishes the clean-up and ends as the new book's maker.
+  HoldBreaks();
+  try {
+    Rename(folder, config.Name(), ConfigFileName, shown);  // the commit
+  } catch (...) {
+    ReleaseBreaks();
+    throw;
+  }
   KeepOnBreak(config.Name());
   KeepOnBreak(NoteFileName);
   for (const CommittedChapter& chapter : chapters) KeepOnBreak(chapter.name);
+  IgnoreBreaks();
 
+  std::vector<std::string> newNames;
+  for (const CommittedChapter& chapter : chapters) newNames.push_back(chapter.name);
   bool removed = true;
   for (const std::string& name : old.chapters) {
-    const auto listed = [&name](const CommittedChapter& chapter) { return chapter.name == name; };
-    if (std::ranges::any_of(chapters, listed) || IsKept(folder, name, kept) || !IsRegularFile(folder, name)) continue;
+    if (InNewBook(name, newNames) || IsKept(folder, name, kept) || !IsRegularFile(folder, name)) continue;
     if (unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT) continue;
     errors << "folio-bind: cannot remove the old chapter file " << shown << "/" << name << ": " << Reason(errno)
            << "\n";
     removed = false;
   }
   if (removed) unlinkat(folder, NoteFileName, 0);
+  if (fsync(folder) != 0) {  // the commit itself and the removals on the disk
+    errors << "folio-bind: cannot write " << shown << ": " << Reason(errno) << "\n";
+    return false;
+  }
   return removed;
 }
 

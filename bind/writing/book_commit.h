@@ -4,7 +4,9 @@
 // book's chapter files the new book.cfg does not list are removed. Before the commit the
 // old book is whole, after it the new one; a run cut off in between leaves only files
 // that no book.cfg lists, named in a note of the folder (".folio-bind-pending"), and the
-// next run removes them with any passing files left.
+// next run removes them with any passing files left. Each file is synced to the disk
+// before its rename, and the folder before the commit and after it, so that a power cut
+// too leaves one book whole.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,8 +43,8 @@ struct CommittedChapter {
 
 // Puts the new book in place of the old: chapters written, configText the new book.cfg.
 // A fault before the commit leaves the old book whole (the caller removes the passing
-// files). Returns false when an old chapter file could not be removed afterwards (told on
-// errors).
+// files). Returns false when an old chapter file could not be removed afterwards, or
+// the folder not synced (told on errors).
 bool CommitBook(int folder, const std::string& shown, const std::vector<CommittedChapter>& chapters,
                 const std::string& configText, const OldBook& old, const KeptFiles& kept, std::ostream& errors);
 

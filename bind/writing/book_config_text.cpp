@@ -32,6 +32,7 @@ std::string BookConfigText(const BookDescription& book) {
   AppendLine(text, book.centre ? "center" : "");
   for (int k = 0; k < MaxChapters; ++k) AppendLine(text, LineAt(book.chapterTitles, k));
   for (const std::string& name : book.fileNames) AppendLine(text, name);
+  if (book.codePage != 437) AppendLine(text, "code page " + std::to_string(book.codePage));
   return text;
 }
 

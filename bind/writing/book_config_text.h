@@ -1,7 +1,9 @@
 #pragma once
 // book.cfg as the reader reads it, by position: five title lines, the sound line, the
 // alignment line, twenty chapter-title lines (the unused ones empty), then one file name
-// for each chapter; every line ended by CR LF.
+// for each chapter; every line ended by CR LF. A book in another code page than 437 names
+// it on the line after the file names ("code page 866"), which the reader of book.cfg's
+// positions never reads: such a reader still finds a whole book, shown in 437.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,11 +15,12 @@ constexpr int MaxChapters = 20;
 constexpr size_t TitleLineLength = 34;  // what the title box takes
 
 struct BookDescription {
-  std::vector<std::string> titleLines;     // up to five, code page 437
+  std::vector<std::string> titleLines;     // up to five, in the book's code page
   bool noSound = false;
   bool centre = false;
   std::vector<std::string> chapterTitles;  // up to twenty, none of them empty
   std::vector<std::string> fileNames;      // one for each chapter title
+  int codePage = 437;
 };
 
 std::string BookConfigText(const BookDescription& book);

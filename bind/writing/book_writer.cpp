@@ -11,6 +11,7 @@
 #include "bind/sources/chapter_titles.h"
 #include "bind/writing/break_cleanup.h"
 #include "bind/writing/chapter_names.h"
+#include "console/screen/code_pages.h"
 
 namespace bind {
 
@@ -20,10 +21,10 @@ std::string Counted(long long count, const std::string& thing) {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
-// The ways characters code page 437 lacks were written, told as "N characters not in code
+// The ways characters the code page lacks were written, told as "N characters not in code
 // page 437, written as ..." for one way, or "...: A written as ..., B in Latin letters, C as
 // '?'" for several.
-void ReportCounts(std::ostream& errors, const std::string& what, const ConversionCounts& counts) {
+void ReportCounts(std::ostream& errors, const std::string& what, const ConversionCounts& counts, int page) {
   const struct {
     long long count;
     std::string way;  // after "written"
@@ -42,7 +43,7 @@ void ReportCounts(std::ostream& errors, const std::string& what, const Conversio
     ++used;
   }
   if (lacking > 0)
-    errors << "folio-bind: " << what << ": " << Counted(lacking, "character") << " not in code page 437"
+    errors << "folio-bind: " << what << ": " << Counted(lacking, "character") << " not in code page " << page
            << (used == 1 ? ", " : ": ") << told << "\n";
   if (counts.invalid > 0)
     errors << "folio-bind: " << what << ": " << Counted(counts.invalid, "byte")
@@ -51,14 +52,19 @@ void ReportCounts(std::ostream& errors, const std::string& what, const Conversio
 
 }  // namespace
 
-std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts) {
+void CheckTitleLines(const std::vector<std::string>& given) {
+  for (size_t k = 0; k < given.size(); ++k)
+    for (char c : given[k])
+      if (static_cast<unsigned char>(c) < ' ' || c == 127)
+        throw BindFault{"title line " + std::to_string(k + 1) + " holds a control character (a tab or a line end?)"};
+}
+
+std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts, int page) {
+  CheckTitleLines(given);
   std::vector<std::string> lines;
   for (const std::string& line : given) {
     const std::string number = std::to_string(lines.size() + 1);
-    for (char c : line)
-      if (static_cast<unsigned char>(c) < ' ' || c == 127)
-        throw BindFault{"title line " + number + " holds a control character (a tab or a line end?)"};
-    std::string converted = ConvertLine(line, counts);
+    std::string converted = ConvertLine(line, counts, page);
     if (converted.size() > TitleLineLength)
       throw BindFault{"title line " + number + " has " + std::to_string(converted.size()) +
                       " characters; the title box takes at most " + std::to_string(TitleLineLength)};
@@ -87,7 +93,7 @@ void BookWriter::SuggestTitleLines(const std::vector<std::string>& lines) {
   if (layout_.titleLinesGiven || !layout_.titleLines.empty()) return;
   for (const std::string& line : lines) {
     if (static_cast<int>(layout_.titleLines.size()) == MaxTitleLines) break;
-    std::string converted = ChapterTitle(ConvertLine(line, inputs_.back().counts));
+    std::string converted = ChapterTitle(ConvertLine(line, inputs_.back().counts, layout_.codePage));
     converted.resize(std::min(converted.size(), TitleLineLength));
     layout_.titleLines.push_back(std::move(converted));
   }
@@ -99,7 +105,8 @@ std::string BookWriter::FreeName(int number) const {
     const auto same = [&name](const Chapter& chapter) { return chapter.name == name; };
     struct stat status {};
     const bool isFolder = fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
-    if (isFolder || std::ranges::count(old_.listed, name) > 0 || std::ranges::any_of(chapters_, same) ||
+    const auto listed = [&name](const std::string& old) { return NamesAlike(old, name); };
+    if (isFolder || std::ranges::any_of(old_.listed, listed) || std::ranges::any_of(chapters_, same) ||
         IsKept(folder_, name, kept_))
       continue;
     return name;
@@ -115,7 +122,7 @@ void BookWriter::BeginChapter(std::string_view title) {
                     " chapters; a book holds at most 20"};
   const std::string name = FreeName(number);
   file_ = std::make_unique<PassingFile>(folder_, shown_ + "/" + name);
-  conversion_.emplace(from_, *file_);
+  conversion_.emplace(from_, *file_, layout_.codePage);
   givenTitle_ = std::string(title);
   chapters_.push_back({"", name, file_->Name(), false, ""});
 }
@@ -141,6 +148,7 @@ void BookWriter::EndChapter() {
   file_->Close();
   const ConversionCounts& counts = conversion_->Counts();
   ConversionCounts& total = inputs_.back().counts;
+  total.held += counts.held;
   total.nearest += counts.nearest;
   total.transliterated += counts.transliterated;
   total.unknown += counts.unknown;
@@ -152,18 +160,35 @@ void BookWriter::EndChapter() {
     chapters_.pop_back();
   } else {
     ++inputChapters_;
-    chapter.title = givenTitle_.empty() ? conversion_->Title() : ChapterTitle(ConvertLine(givenTitle_, total));
+    chapter.title = givenTitle_.empty() ? conversion_->Title() : ChapterTitle(ConvertLine(givenTitle_, total, layout_.codePage));
     chapter.fromFirstLine = givenTitle_.empty();
     if (chapter.title.empty() && inputPath_ != "-") {
       // No text to take a title from: the file's name instead.
       ConversionCounts ignored;
       const size_t slash = inputPath_.rfind('/');
-      chapter.title = ChapterTitle(ConvertLine(inputPath_.substr(slash == std::string::npos ? 0 : slash + 1), ignored));
+      chapter.title = ChapterTitle(
+          ConvertLine(inputPath_.substr(slash == std::string::npos ? 0 : slash + 1), ignored, layout_.codePage));
     }
     if (chapter.title.empty()) chapter.title = "Chapter " + std::to_string(chapters_.size());
   }
   conversion_.reset();
   file_.reset();
+}
+
+// "code page 866 (Cyrillic): 1204 characters beyond ASCII written as themselves, 3 not",
+// for a book in another page than 437.
+void BookWriter::ReportCodePage(std::ostream& errors) const {
+  ConversionCounts all = layout_.titleCounts;
+  for (const InputCounts& input : inputs_) {
+    all.held += input.counts.held;
+    all.nearest += input.counts.nearest;
+    all.transliterated += input.counts.transliterated;
+    all.unknown += input.counts.unknown;
+  }
+  const long long lacking = all.nearest + all.transliterated + all.unknown;
+  if (layout_.codePage == console::DefaultCodePage) return;  // its lines below tell what it lacks
+  errors << "folio-bind: code page " << layout_.codePage << " (" << console::CodePageName(layout_.codePage)
+         << "): " << Counted(all.held, "character") << " beyond ASCII written as themselves, " << lacking << " not\n";
 }
 
 int BookWriter::Commit(std::ostream& errors) {
@@ -172,11 +197,12 @@ int BookWriter::Commit(std::ostream& errors) {
   book.titleLines = layout_.titleLines;
   book.noSound = layout_.noSound;
   book.centre = layout_.centre;
+  book.codePage = layout_.codePage;
   // The menu's titles: those given (-c), file names where first lines repeat, blanks squeezed.
   std::vector<ChapterTitleSource> found;
   for (const Chapter& chapter : chapters_) found.push_back({chapter.title, chapter.fromFirstLine, chapter.file});
   book.chapterTitles = MenuTitles(found, layout_.chapterTitles, [this](std::string_view utf8) {
-    return ChapterTitle(ConvertLine(utf8, layout_.titleCounts));
+    return ChapterTitle(ConvertLine(utf8, layout_.titleCounts, layout_.codePage));
   });
   std::vector<CommittedChapter> committed;
   for (const Chapter& chapter : chapters_) {
@@ -185,8 +211,9 @@ int BookWriter::Commit(std::ostream& errors) {
   }
   const bool removed = CommitBook(folder_, shown_, committed, BookConfigText(book), old_, kept_, errors);
   errno = 0;
-  ReportCounts(errors, "title lines", layout_.titleCounts);
-  for (const InputCounts& input : inputs_) ReportCounts(errors, input.shown, input.counts);
+  ReportCodePage(errors);
+  ReportCounts(errors, "title lines", layout_.titleCounts, layout_.codePage);
+  for (const InputCounts& input : inputs_) ReportCounts(errors, input.shown, input.counts, layout_.codePage);
   return removed ? 0 : 1;
 }
 

@@ -16,7 +16,8 @@
 namespace bind {
 
 struct BookLayout {
-  std::vector<std::string> titleLines;  // code page 437, as -t gave them; none when not given
+  int codePage = 437;                   // the book's
+  std::vector<std::string> titleLines;  // in the code page, as -t gave them; none when not given
   bool titleLinesGiven = false;
   ConversionCounts titleCounts;          // of the -t lines
   bool noSound = false;
@@ -59,6 +60,7 @@ class BookWriter final : public ChapterSink {
     ConversionCounts counts;
   };
   void EndChapter();
+  void ReportCodePage(std::ostream& errors) const;
   std::string FreeName(int number) const;
 
   int folder_;
@@ -77,8 +79,10 @@ class BookWriter final : public ChapterSink {
   std::string givenTitle_;
 };
 
-// The title lines given (UTF-8) in code page 437; a fault for a control character or a
+// A fault for a title line given (UTF-8) with a control character in it.
+void CheckTitleLines(const std::vector<std::string>& given);
+// The title lines given (UTF-8) in the code page; a fault for a control character or a
 // line too long for the title box.
-std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts);
+std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts, int page);
 
 }  // namespace bind

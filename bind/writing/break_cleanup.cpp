@@ -15,6 +15,13 @@ constexpr size_t NameSize = 64;
 constexpr size_t MaxNames = 60;
 constexpr size_t FolderPathSize = 4096;
 
+sigset_t BreakSet() {
+  sigset_t breaks;
+  sigemptyset(&breaks);
+  for (int signalNumber : BreakSignals) sigaddset(&breaks, signalNumber);
+  return breaks;
+}
+
 // Read by the signal handler: changed only with the break signals blocked.
 char names[MaxNames][NameSize];
 int folderDescriptor = -1;
@@ -24,9 +31,7 @@ char madeFolderPath[FolderPathSize];
 class BreaksHeld {
  public:
   BreaksHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signalNumber : BreakSignals) sigaddset(&held, signalNumber);
+    const sigset_t held = BreakSet();
     sigprocmask(SIG_BLOCK, &held, &before_);
   }
   ~BreaksHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
@@ -91,6 +96,22 @@ void KeepOnBreak(const std::string& name) {
 void RemoveBreakFiles() {
   const BreaksHeld held;
   RemoveAll();
+}
+
+void HoldBreaks() {
+  const sigset_t breaks = BreakSet();
+  sigprocmask(SIG_BLOCK, &breaks, nullptr);
+}
+
+void ReleaseBreaks() {
+  const sigset_t breaks = BreakSet();
+  sigprocmask(SIG_UNBLOCK, &breaks, nullptr);
+}
+
+// Ignoring a signal drops it when it is pending, so none is left for the release.
+void IgnoreBreaks() {
+  for (int signalNumber : BreakSignals) signal(signalNumber, SIG_IGN);
+  ReleaseBreaks();
 }
 
 }  // namespace bind

@@ -1,7 +1,8 @@
 #pragma once
 // The files a run puts into the book folder before its commit, removed again when the
 // run ends without it: after a fault, or on a break signal (SIGTERM, SIGINT, SIGHUP),
-// which then ends the run with that signal as its status. SIGXFSZ is ignored, so that a
+// which then ends the run with that signal as its status. After the commit a break is
+// ignored: the run finishes and its status tells of the new book. SIGXFSZ is ignored, so that a
 // write past the file size limit fails (EFBIG) and is reported like any other.
 #include <string>
 
@@ -22,5 +23,11 @@ void RemoveOnBreak(const std::string& name);
 void KeepOnBreak(const std::string& name);
 // Removes what is to be removed, and the folder when made here and empty.
 void RemoveBreakFiles();
+
+// Around the commit: a break that arrives while held waits; released, it acts as before;
+// ignored, it is dropped (the new book is in place, and the run ends as its maker).
+void HoldBreaks();
+void ReleaseBreaks();
+void IgnoreBreaks();
 
 }  // namespace bind

@@ -39,4 +39,12 @@ std::string ChapterFileName(std::string_view path, int number, int variant) {
   return name + letters + ".txt";
 }
 
+bool NamesAlike(std::string_view one, std::string_view other) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (one.size() != other.size()) return false;
+  for (size_t k = 0; k < one.size(); ++k)
+    if (lower(one[k]) != lower(other[k])) return false;
+  return true;
+}
+
 }  // namespace bind

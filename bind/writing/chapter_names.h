@@ -17,4 +17,8 @@ constexpr int NameVariants = 1000;     // variant numbers 0..999
 // plain one, the others end in their number.
 std::string ChapterFileName(std::string_view path, int number, int variant = 0);
 
+// Whether two file names differ at most in the case of ASCII letters: the reader opens
+// one for the other, and a folder that ignores case holds them as one file.
+bool NamesAlike(std::string_view one, std::string_view other);
+
 }  // namespace bind

@@ -75,6 +75,12 @@ void PassingFile::Close() {
   Flush();
   const int descriptor = descriptor_;
   descriptor_ = -1;
+  // On the disk before the commit's renames can name it.
+  if (fsync(descriptor) != 0) {
+    const int failed = errno;
+    close(descriptor);
+    throw BindFault{"cannot write " + shown_ + ": " + std::strerror(failed)};
+  }
   if (close(descriptor) != 0) throw BindFault{"cannot write " + shown_ + ": " + std::strerror(errno)};
 }
 

@@ -21,7 +21,8 @@ class PassingFile final : public LineOutput {
   void Write(std::string_view bytes);
   // Writes line and a CR LF.
   void TakeLine(std::string_view line) override;
-  // Writes out what is held and closes the file; a failed write is a fault.
+  // Writes out what is held, syncs it to the disk and closes the file; a failed write is
+  // a fault.
   void Close();
   const std::string& Name() const { return name_; }
   bool IsEmpty() const { return empty_; }

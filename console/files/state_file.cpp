@@ -34,6 +34,19 @@ int MakeFolders(const char* path) {
 
 int lockDescriptor = -1;
 
+// Syncs the folder the file is in, so that a rename in it outlasts a power cut.
+int SyncFolderOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  char folder[StatePathCapacity];
+  std::snprintf(folder, sizeof folder, "%.*s", slash == nullptr ? 1 : static_cast<int>(slash - path),
+                slash == nullptr ? "." : path);
+  const int descriptor = open(folder[0] == '\0' ? "/" : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return errno;
+  const int failed = fsync(descriptor) == 0 ? 0 : errno;
+  close(descriptor);
+  return failed;
+}
+
 // A name that mkostemp made of the file's name: the name, a dot and six letters or digits.
 bool IsTemporaryOf(std::string_view entry, std::string_view name) {
   if (entry.size() != name.size() + 7 || !entry.starts_with(name) || entry[name.size()] != '.') return false;
@@ -147,11 +160,14 @@ int WriteStateFile(const char* path, const char* bytes, int length) {
   std::snprintf(temporary, sizeof temporary, "%s.XXXXXX", path);
   int descriptor = mkostemp(temporary, O_CLOEXEC);
   if (descriptor < 0) return errno;
+  // The bytes reach the disk before the name does, and the rename before the write is
+  // told done: a power cut leaves the old file or the new one, never an empty one.
   int failed = WriteAll(descriptor, {bytes, static_cast<size_t>(length)});
+  if (failed == 0 && fsync(descriptor) != 0) failed = errno;
   if (close(descriptor) != 0 && failed == 0) failed = errno;
   if (failed == 0 && rename(temporary, path) != 0) failed = errno;
   if (failed != 0) unlink(temporary);
-  return failed;
+  return failed != 0 ? failed : SyncFolderOf(path);
 }
 
 }  // namespace console

@@ -25,8 +25,8 @@ int LockStateFile(const char* path);
 // Gives the lock back; nothing when it is not held.
 void UnlockStateFile();
 // Under the lock: removes the temporaries NAME.XXXXXX that an interrupted write left
-// beside the file, writes bytes to a new one and renames that over the file. Returns 0
-// or an error number; on failure the old file stays.
+// beside the file, writes bytes to a new one, syncs it, renames that over the file and
+// syncs the folder. Returns 0 or an error number; on failure the old file stays.
 int WriteStateFile(const char* path, const char* bytes, int length);
 
 }  // namespace console

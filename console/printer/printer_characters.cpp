@@ -1,6 +1,7 @@
 #include "console/printer/printer_characters.h"
 
 #include "console/screen/code_page_437.h"
+#include "console/screen/code_pages.h"
 
 namespace console {
 
@@ -11,6 +12,6 @@ bool KeptAsControl(Byte c) { return c == 7 || c == 8 || c == 9 || c == 10 || c =
 
 }  // namespace
 
-int PrinterCharacter(Byte c, char* out) { return GlyphUtf8(KeptAsControl(c) ? c : CodePage437Glyph(c), out); }
+int PrinterCharacter(Byte c, char* out) { return GlyphUtf8(KeptAsControl(c) ? c : ScreenGlyph(c), out); }
 
 }  // namespace console

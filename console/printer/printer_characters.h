@@ -1,6 +1,7 @@
 #pragma once
-// Code page 437 as text for a print queue: each byte as the UTF-8 of the glyph the
-// screen shows for it, so a printer shows the characters as the screen does.
+// The book's bytes as text for a print queue: each byte as the UTF-8 of the glyph the
+// screen shows for it in the screen's code page, so a printer shows the characters as
+// the screen does.
 #include "console/screen/short_text.h"
 
 namespace console {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "console/backend.h"
 #include "console/system/monotonic_clock.h"
 #include "console/sound/pulse_library.h"
 #include "console/sound/square_wave.h"
@@ -24,6 +25,7 @@ constexpr long long StepMicros = 5000;       // the playback thread's pace
 constexpr long long TailMicros = 40000;      // silence that ends a burst (and fills prebuf)
 constexpr long long StaleMicros = 250000;    // changes older than this when a burst starts are dropped
 constexpr long long CloseWaitMicros = 1000000;
+constexpr long long BreakCloseWaitMicros = 200000;  // after a break, which ends within a second
 constexpr int ChunkSamples = 1024;
 constexpr int Slots = 4;
 
@@ -70,6 +72,15 @@ class PulseOutput final : public SoundOutput {
     wake.notify_one();
   }
 
+  // Unheard once the connection has failed or a brief wait for it is over: the cues
+  // are then kept as pauses, not played tone by tone into nothing.
+  bool Heard() const override {
+    Link now = link.load();
+    if (now == Link::Connecting && wait == PulseWait::Briefly && MonotonicMicros() > openedAt + BriefAnswerMicros)
+      return false;
+    return now != Link::Silent;
+  }
+
   // Lets the thread play what is queued, waiting a bounded time. A thread that still
   // waits for its server is left to end by itself.
   void Close() override {
@@ -78,7 +89,7 @@ class PulseOutput final : public SoundOutput {
     if (finished || closing) return;
     closing = true;
     wake.notify_one();
-    long long deadline = MonotonicMicros() + CloseWaitMicros;
+    long long deadline = MonotonicMicros() + (breakRequested ? BreakCloseWaitMicros : CloseWaitMicros);
     while (!finished && link != Link::Silent) {
       long long until = deadline;
       if (wait == PulseWait::Briefly && link == Link::Connecting && openedAt + BriefAnswerMicros < until)
@@ -109,8 +120,7 @@ class PulseOutput final : public SoundOutput {
   // A brief wait that is over turns the output silent for good.
   bool GaveUp() {
     Link now = link.load();
-    if (now == Link::Connecting && wait == PulseWait::Briefly && MonotonicMicros() > openedAt + BriefAnswerMicros)
-      link.compare_exchange_strong(now, Link::Silent);
+    if (now == Link::Connecting && !Heard()) link.compare_exchange_strong(now, Link::Silent);
     return link.load() == Link::Silent;
   }
 

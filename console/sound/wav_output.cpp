@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/backend.h"
 #include "console/system/device_wait.h"
+#include "console/system/monotonic_clock.h"
 #include "console/sound/square_wave.h"
 
 namespace console {
@@ -26,6 +29,9 @@ constexpr long long MostSamples = 1000000000;
 constexpr int ChunkSamples = 4096;
 // A pipe's reader that takes nothing for this long is given up, so the exit goes on.
 constexpr int StallMillis = 3000;
+// After a break the writing goes on for this long at most, so that the break still ends
+// the program within a second; a file cut short then says in its header where it ends.
+constexpr int BreakWriteMillis = 500;
 
 // The tone changes to render at exit: the sample each falls on, counted from the first
 // change, and its audible tone.
@@ -77,6 +83,8 @@ class WavOutput final : public SoundOutput {
   void Close() override {
     if (!open) return;
     open = false;
+    breakDeadline = 0;
+    cut = false;
     descriptor = OpenDestination();
     if (descriptor < 0) return;
     Write();
@@ -100,6 +108,9 @@ class WavOutput final : public SoundOutput {
   const char* stopped = nullptr;  // why changes stopped being kept, if they did
   int descriptor = -1;
   bool failed = false;
+  bool isFile = false;
+  long long breakDeadline = 0;  // once a break is seen: when the writing stops
+  bool cut = false;             // the writing stopped there
   unsigned char bytes[ChunkSamples * 2];
   int16_t samples[ChunkSamples];
 
@@ -160,14 +171,33 @@ class WavOutput final : public SoundOutput {
       Refuse("it is neither a file nor a pipe");
       return -1;
     }
+    isFile = S_ISREG(found.st_mode);
     return opened;
   }
 
+  // Whether the writing goes on after a break: only while its short time lasts. The end
+  // is quiet, so that the break ends the program as a break does.
+  bool GoesOnAfterBreak() {
+    if (!breakRequested) return true;
+    if (breakDeadline == 0) breakDeadline = DeviceDeadline(BreakWriteMillis);
+    if (MonotonicMicros() < breakDeadline) return true;
+    cut = true;
+    return false;
+  }
+
+  // A pipe's wait for room after a break, until the break's time is over.
+  bool WaitAfterBreak() {
+    if (!GoesOnAfterBreak()) return false;
+    pollfd room{descriptor, POLLOUT, 0};
+    poll(&room, 1, static_cast<int>((breakDeadline - MonotonicMicros() + 999) / 1000));
+    return true;
+  }
+
   // Writes all of data, waiting for a pipe's reader to take it; after a failure nothing
-  // more is written. A break requested meanwhile stops the writing without a report.
+  // more is written. After a break it writes for a short time more, without a report.
   void Put(const unsigned char* data, size_t count) {
     long long deadline = DeviceDeadline(StallMillis);
-    while (count > 0 && !failed) {
+    while (count > 0 && !failed && !cut) {
       ssize_t wrote = write(descriptor, data, count);
       if (wrote > 0) {
         data += wrote;
@@ -181,7 +211,9 @@ class WavOutput final : public SoundOutput {
       }
       switch (WaitToWrite(descriptor, deadline)) {
         case DeviceWait::Ready: break;
-        case DeviceWait::Broken: failed = true; return;
+        case DeviceWait::Broken:
+          if (!WaitAfterBreak()) return;
+          break;
         case DeviceWait::TimedOut: {
           char reason[64];
           std::snprintf(reason, sizeof reason, "its reader took nothing for %d s", StallMillis / 1000);
@@ -192,21 +224,40 @@ class WavOutput final : public SoundOutput {
     }
   }
 
-  void WriteHeader(long long sampleCount) {
+  static constexpr int HeaderSize = 44;
+
+  static void FillHeader(unsigned char (&header)[HeaderSize], long long sampleCount) {
     uint32_t dataBytes = static_cast<uint32_t>(sampleCount * 2);
-    unsigned char header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                16, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 16, 0,
-                                'd', 'a', 't', 'a', 0, 0, 0, 0};
+    const unsigned char start[HeaderSize] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                             16, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 16, 0,
+                                             'd', 'a', 't', 'a', 0, 0, 0, 0};
+    std::memcpy(header, start, HeaderSize);
     PutLittleEndian(header + 4, 36 + dataBytes, 4);
     PutLittleEndian(header + 24, SampleRate, 4);
     PutLittleEndian(header + 28, SampleRate * 2, 4);
     PutLittleEndian(header + 40, dataBytes, 4);
+  }
+
+  void WriteHeader(long long sampleCount) {
+    unsigned char header[HeaderSize];
+    FillHeader(header, sampleCount);
     Put(header, sizeof header);
+  }
+
+  // A file cut short by a break: its header names the samples it holds, whole ones.
+  void EndCutFile() {
+    struct stat found;
+    if (!isFile || fstat(descriptor, &found) != 0 || found.st_size < HeaderSize) return;
+    const long long held = (found.st_size - HeaderSize) / 2;
+    unsigned char header[HeaderSize];
+    FillHeader(header, held);
+    if (ftruncate(descriptor, HeaderSize + held * 2) != 0 || pwrite(descriptor, header, sizeof header, 0) != HeaderSize)
+      failed = true;
   }
 
   // Renders the wave up to sample until.
   void RenderUpTo(SquareWave& wave, long long& written, long long until) {
-    while (written < until && !failed) {
+    while (written < until && !failed && GoesOnAfterBreak()) {
       int count = until - written < ChunkSamples ? static_cast<int>(until - written) : ChunkSamples;
       RenderSquareWave(wave, samples, count);
       for (int i = 0; i < count; ++i) PutLittleEndian(bytes + 2 * i, static_cast<uint16_t>(samples[i]), 2);
@@ -225,6 +276,7 @@ class WavOutput final : public SoundOutput {
       SetTone(wave, changeHertz[i]);
     }
     RenderUpTo(wave, written, endSample);
+    if (cut) EndCutFile();
   }
 };
 

@@ -27,13 +27,17 @@ void FailAndExit(std::string_view what, std::string_view name, int errorNumber) 
   Backend().Restore();
   std::fprintf(stderr, "folio: %.*s %.*s: %s\n", static_cast<int>(what.size()), what.data(),
                static_cast<int>(name.size()), name.data(), std::strerror(errorNumber));
+  Sound().Close();
   WriteExitNote();
   EndProcess(errorNumber > 0 && errorNumber < 255 ? errorNumber : 1);
 }
 
+// What was played is written out on a break too; the outputs take only a short time
+// for it then.
 void CheckBreak() {
   if (!breakRequested) return;
   Backend().Restore();
+  Sound().Close();
   RunBreakStep();
   WriteExitNote();
   EndProcess(255);

@@ -9,5 +9,7 @@ const char* ResumeSetting();
 const char* SoundSetting();
 // FOLIO_PRINTER: the printer output (printer_outputs.h).
 const char* PrinterSetting();
+// FOLIO_CODE_PAGE: the code page of books that name none (shell/book_config.h).
+const char* CodePageSetting();
 
 }  // namespace console

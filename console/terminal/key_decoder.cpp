@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/screen/code_page_437.h"
+#include "console/screen/code_pages.h"
 #include "console/pc_keys.h"
 
 namespace console {
@@ -190,8 +190,8 @@ void EmitModifiedKey(int code, int modifiers, Output& out) {
   }
   if (code < ' ') return;
   if (code >= 127) {
-    // A character beyond ASCII, as typed: its code page 437 byte, if it has one.
-    int typed = code < 0x110000 ? CodePage437Byte(static_cast<char32_t>(code)) : -1;
+    // A character beyond ASCII, as typed: its byte in the screen's code page, if it has one.
+    int typed = code < 0x110000 ? ScreenByte(static_cast<char32_t>(code)) : -1;
     if (typed >= 0) Emit(out, static_cast<Byte>(typed));
     return;
   }
@@ -202,6 +202,23 @@ void EmitModifiedKey(int code, int modifiers, Output& out) {
     EmitCtrlCharacter(c, out);
   else
     Emit(out, shift && c >= 'a' && c <= 'z' ? static_cast<Byte>(c - 'a' + 'A') : c);
+}
+
+// kitty's keyboard protocol gives the keypad's keys codes of their own, from KP_0 on:
+// the digits, . / * - + Enter = and the separator, then its cursor keys. Returns false
+// for a code outside them.
+bool EmitKittyKeypadKey(int code, int modifiers, Output& out) {
+  constexpr int KeypadZero = 57399, KeypadLeft = 57417, KeypadBegin = 57427;
+  if (code < KeypadZero || code > KeypadBegin) return false;
+  if (code < KeypadLeft) {
+    constexpr const char* printed = "0123456789./*-+\r=,";
+    EmitModifiedKey(printed[code - KeypadZero], modifiers, out);
+    return true;
+  }
+  static constexpr const PcKey* cursorKeys[] = {&leftKey,   &rightKey, &upKey,    &downKey,   &pageUpKey,
+                                                &pageDownKey, &homeKey, &endKey, &insertKey, &deleteKey};
+  if (code < KeypadBegin) EmitKey(out, *cursorKeys[code - KeypadLeft], modifiers);
+  return true;  // KP_Begin, the 5 without NumLock, has no function
 }
 
 // The PC key of a key the terminal's description names; the keypad's Enter is no
@@ -374,7 +391,9 @@ void EmitCsiKey(const Byte* parameters, int length, Byte final, int alt, Output&
       EmitKey(out, FunctionKey(1 + (final - 'P')), modifiers);
       return;
     case 'Z': EmitExtended(out, ScanShiftTab); return;
-    case 'u': EmitModifiedKey(p.number, modifiers, out); return;  // CSI code;mod u
+    case 'u':  // CSI code;mod u
+      if (!EmitKittyKeypadKey(p.number, modifiers, out)) EmitModifiedKey(p.number, modifiers, out);
+      return;
     case '~':
       if (p.number == 27) {  // xterm's modifyOtherKeys: CSI 27;mod;code~
         if (p.third >= 0) EmitModifiedKey(p.third, modifiers, out);
@@ -390,9 +409,29 @@ void EmitCsiKey(const Byte* parameters, int length, Byte final, int alt, Output&
   if (NumberedKey(p.number, key, modifiers)) EmitKey(out, key, modifiers);
 }
 
+// The cursor key of a digit key of the keypad in application mode: with NumLock on the
+// terminals send the digits themselves, so ESC O and a digit's letter is the key's
+// cursor function, as the PC's grey keys give it. nullptr for 5 (u), which has none.
+const PcKey* KeypadCursorKey(Byte final) {
+  switch (final) {
+    case 'p': return &insertKey;
+    case 'q': return &endKey;
+    case 'r': return &downKey;
+    case 's': return &pageDownKey;
+    case 't': return &leftKey;
+    case 'v': return &rightKey;
+    case 'w': return &homeKey;
+    case 'x': return &upKey;
+    case 'y': return &pageUpKey;
+    case 'n': return &deleteKey;
+    default: return nullptr;
+  }
+}
+
 // Pre: ESC O (modifier digits) final has been read. The keypad in application mode
-// sends SS3 forms too; its keys become what is printed on them, its Enter 13 as the
-// PC's keypad Enter gives. rxvt sends Ctrl with the arrows as lower-case letters.
+// sends SS3 forms too: its digit keys give their cursor functions, its other keys
+// what is printed on them, its Enter what Enter gives with the same modifiers. rxvt
+// sends Ctrl with the arrows as lower-case letters.
 void EmitSs3Key(Byte final, int modifiers, Output& out) {
   switch (final) {
     case 'A': case 'B': case 'C': case 'D': EmitKey(out, *Arrow(final), modifiers); return;
@@ -402,10 +441,14 @@ void EmitSs3Key(Byte final, int modifiers, Output& out) {
     case 'P': case 'Q': case 'R': case 'S':
       EmitKey(out, FunctionKey(1 + (final - 'P')), modifiers);
       return;
-    case 'M': Emit(out, Enter); return;
-    case 'X': Emit(out, '='); return;
-    default:
-      if (final >= 'j' && final <= 'y') Emit(out, static_cast<Byte>("*+,-./0123456789"[final - 'j']));
+    case 'M': EmitModifiedKey(Enter, modifiers, out); return;
+    case 'X': EmitModifiedKey('=', modifiers, out); return;
+    default: break;
+  }
+  if (const PcKey* key = KeypadCursorKey(final)) {
+    EmitKey(out, *key, modifiers);
+  } else if (final >= 'j' && final <= 'o') {
+    EmitModifiedKey("*+,-./"[final - 'j'], modifiers, out);
   }
 }
 
@@ -465,8 +508,12 @@ void ContinueEscape(KeyDecoder& d, Byte b, Output& out) {
       EmitAltCharacter(b, out);
     } else if (controlScan != 0) {
       EmitExtended(out, controlScan);
+    } else if (b < ' ') {
+      // Ctrl+Alt with a letter or a sign: the terminal sends Esc and the control byte,
+      // which on the PC is Alt with that key.
+      EmitAltCharacter(static_cast<Byte>(b + '@'), out);
     } else {
-      // Another control or a non-ASCII character after Esc: Esc, then the key of its own.
+      // A non-ASCII character after Esc: Esc, then the key of its own.
       Emit(out, Escape);
       Feed(d, b, out);
     }
@@ -519,7 +566,7 @@ void ContinueUtf8(KeyDecoder& d, Byte b, Output& out) {
   char32_t c = d.pending[0] & (0x7F >> length);
   for (int i = 1; i < length; ++i) c = (c << 6) | (d.pending[i] & 0x3F);
   ClearPending(d);
-  int code = CodePage437Byte(c);
+  int code = ScreenByte(c);
   if (code >= 0) Emit(out, static_cast<Byte>(code));
 }
 

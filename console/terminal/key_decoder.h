@@ -84,7 +84,9 @@ void UseKeyStrings(KeyDecoder& decoder, const KeyStringTable* table);
 // (reading stops with less than MostKeyBytesPerByte bytes of room; the rest stays in
 // input). Returns the number of bytes written.
 // An Esc followed by a printable character before it is settled is Alt with that
-// character; followed by Enter, Backspace, Tab or another Esc, it is Alt with that key.
+// character; followed by Enter, Backspace, Tab or another Esc, it is Alt with that key;
+// followed by another control byte, it is Alt with the letter or sign of that control
+// (Ctrl+Alt+A sends Esc and Ctrl-A).
 // A pending Esc or unfinished sequence is settled once nowMicros is
 // EscapeQuietMicros past its last byte: a lone Esc becomes 27, anything else is dropped.
 int DecodeKeys(KeyDecoder& decoder, KeyInput& input, long long nowMicros, Byte* out, int room);

@@ -344,8 +344,8 @@ void TerminalBackend::WaitForKeyUntil(long long deadlineMicros) {
     SawNoInput(NowMicros());
 }
 
-// The way back, step by step. The screen is cleared before the normal screen comes
-// back: where the terminal has no screen of the program's own (TERM=linux), or does
+// The way back, step by step. The screen is cleared, in the terminal's own colours,
+// before the normal screen comes back: where the terminal has no screen of the program's own (TERM=linux), or does
 // not keep to it (GNU screen with altscreen off), the last frame would otherwise stay
 // above the shell's prompt. What the terminal does not take of the strings that give it
 // back within RestoreWaitMicros is given up; its settings are put back without waiting
@@ -356,7 +356,11 @@ void TerminalBackend::Restore() {
   ClearEmergencyRestore();
   SendTerminalModes(TerminalModesOff());
   ForgetBlinkDrawing();
+  // The clear is made in the terminal's own colours, not the PC's black: where the
+  // normal screen is the one drawn on, the user's background comes back.
+  assume_default_colors(-1, -1);
   wattrset(stdscr, A_NORMAL);
+  wbkgdset(stdscr, ' ');
   wclear(stdscr);
   wrefresh(stdscr);
   curs_set(1);

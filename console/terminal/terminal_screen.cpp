@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/screen/code_page_437.h"
+#include "console/screen/code_pages.h"
 #include "console/console.h"
 #include "console/system/monotonic_clock.h"
 #include "console/terminal/drawn_blink.h"
@@ -43,7 +43,7 @@ bool DrawNotice() {
 // A box part goes through the terminal's line-drawing set when the terminal has that
 // piece (the library then marks it with A_ALTCHARSET), otherwise it is plain ASCII.
 wchar_t Glyph(Byte code, attr_t& attributes) {
-  if (drawing.unicodeGlyphs) return static_cast<wchar_t>(CodePage437Glyph(code));
+  if (drawing.unicodeGlyphs) return static_cast<wchar_t>(ScreenGlyph(code));
   PlainGlyph plain = PlainGlyphFor(code);
   if (plain.lineDrawing != 0) {
     chtype piece = NCURSES_ACS(plain.lineDrawing);

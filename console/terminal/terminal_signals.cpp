@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "console/backend.h"
@@ -36,6 +37,7 @@ void OnContinue(int) {
 
 // Only async-signal-safe calls: write, poll, fcntl and tcsetattr.
 void RestoreNow() {
+  std::atomic_signal_fence(std::memory_order_acquire);  // the flag seen set: the bytes are whole
   WriteToTerminalNow(shared.emergencyBytes, shared.emergencyLength, EmergencyWaitMillis);
   tcsetattr(terminalPlatform.device.input, TCSANOW, &shared.emergencySettings);
 }
@@ -94,12 +96,16 @@ void InstallTerminalSignals() {
     if (TakesDefaultAction(signal)) Handle(signal, OnFatal, SA_RESETHAND | SA_NODEFER);
 }
 
+// The fences keep the compiler from moving the stores of the bytes and settings across
+// the flag's: a handler that sees the flag set finds them whole.
 void SetEmergencyRestore(const char* resetBytes, const termios& settings) {
   shared.emergencyArmed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   constexpr size_t capacity = SignalShared::EmergencyCapacity;
   shared.emergencyLength = std::strlen(resetBytes) < capacity ? std::strlen(resetBytes) : capacity;
   std::memcpy(shared.emergencyBytes, resetBytes, shared.emergencyLength);
   shared.emergencySettings = settings;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   shared.emergencyArmed = 1;
 }
 

@@ -26,6 +26,9 @@ constexpr NamedCapability editingKeys[] = {
     {"kRIT", NamedKey::Right, ShiftHeld}, {"kHOM", NamedKey::Home, ShiftHeld}, {"kEND", NamedKey::End, ShiftHeld},
     {"kPRV", NamedKey::PageUp, ShiftHeld}, {"kNXT", NamedKey::PageDown, ShiftHeld},
     {"kIC", NamedKey::Insert, ShiftHeld},  {"kDC", NamedKey::Delete, ShiftHeld},
+    // The keypad's corners, where the entry names them: the cursor functions of 7 9 1 3.
+    {"ka1", NamedKey::Home, 0},        {"ka3", NamedKey::PageUp, 0},        {"kc1", NamedKey::End, 0},
+    {"kc3", NamedKey::PageDown, 0},
 };
 
 constexpr int MostFunctionKeys = 63;

@@ -152,7 +152,11 @@ TEST(BindArguments, RefusesWhatCannotMakeABook) {
       {"more files than chapters asked for", {"--max-chapters", "2", "-o", "o", "a", "b", "c"},
        "3 files given for at most 2 chapters (--max-chapters)"},
       {"an expression that does not compile", {"--split-at", "a(b", "-o", "o", "a"},
-       "--split-at 'a(b': not a valid regular expression (Unmatched ( or \\()"},
+       "--split-at 'a(b': not a valid regular expression (a ( without its ))"},
+      {"an expression with a back-reference", {"--split-at", "(a)\\1", "-o", "o", "a"},
+       "--split-at '(a)\\1': back-references (\\1) are not supported: matching them can take time beyond any bound"},
+      {"a repetition of nothing", {"--split-at", "*a", "-o", "o", "a"},
+       "--split-at '*a': not a valid regular expression (nothing before the repetition *)"},
       {"an empty expression", {"--split-at=", "-o", "o", "a"}, "the expression of --split-at is empty"},
   };
   for (const FaultCase& test : cases) {

@@ -358,6 +358,49 @@ TEST_F(BookMaking, ForcedNothingButTheOldChapterFilesGoes) {
   EXPECT_TRUE(fs::exists("outside.txt"));
 }
 
+// Forced, the new book's own files stay whatever the old book.cfg lists: book.cfg itself,
+// under any case, is never removed as an old chapter file, and a new chapter file takes
+// no name the old book gives under another case (on a folder that ignores case, the two
+// are one file, which the removals would take). A FILE that is the book's book.cfg is
+// refused, the folder left as it was.
+TEST_F(BookMaking, ForcedTheNewBooksFilesStay) {
+  Text("a.txt", "a\n");
+  const struct {
+    Strings oldNames;
+    Strings left;  // the book folder after the run
+  } cases[] = {
+      {{"book.cfg"}, {"01a.txt", "book.cfg"}},
+      {{"BOOK.CFG", "Book.cfg"}, {"01a.txt", "BOOK.CFG", "Book.cfg", "book.cfg"}},
+      {{"01A.TXT", "x.txt"}, {"01a1.txt", "book.cfg"}},
+  };
+  for (const auto& [oldNames, left] : cases) {
+    fs::remove_all("book");
+    fs::create_directory("book");
+    testing_support::BookLayout layout;
+    for (const std::string& name : oldNames) {
+      layout.chapters.push_back("Old");
+      if (name != "book.cfg") folder.Write("book/" + name, "old\r\n");
+    }
+    layout.fileNames = oldNames;
+    folder.Write("book/book.cfg", ConfigText(layout));
+    const BindRun forced = Bind({"--force", "-o", "book", "texts/a.txt"});
+    ASSERT_EQ(forced.status, 0) << forced.errors;
+    Strings names;
+    for (const fs::directory_entry& entry : fs::directory_iterator("book")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, left) << oldNames.front();
+    fs::current_path("book");
+    EXPECT_EQ(ReadBack().chapters, (std::vector<Strings>{{"a"}})) << oldNames.front();
+    fs::current_path("..");
+  }
+  const auto before = FolderContents();
+  const BindRun itself = Bind({"--force", "-o", "book", "book/book.cfg"});
+  EXPECT_EQ(itself.status, 1);
+  EXPECT_EQ(itself.errors, "folio-bind: book/book.cfg is a FILE this book is made from; the new book.cfg cannot "
+                           "replace it\n");
+  EXPECT_EQ(FolderContents(), before);
+}
+
 TEST_F(BookMaking, MakesTheBookFolderAndTheFoldersAboveIt) {
   Text("a.txt", "a\n");
   ASSERT_EQ(Bind({"-o", "new/book", "texts/a.txt"}).status, 0);

@@ -185,13 +185,15 @@ TEST(TerminalProbeTest, ReportsRealKeyPressesAsPcKeyBytes) {
 }
 
 // A terminal whose keypad is in application mode (as a program before may have left
-// it) sends ESC O sequences for the keypad's keys: they are read as the keys printed on
-// them, and its Enter as Enter.
+// it) sends ESC O sequences for the keypad's keys: the signs are read as printed on
+// them, its Enter as Enter, and its digit keys, which send the digits themselves with
+// NumLock on, as their cursor functions.
 TEST(TerminalProbeTest, ReadsTheKeypadInApplicationMode) {
   ProbeRun run("xterm-256color", "printf '\\033='");
   ASSERT_TRUE(run.started) << Dump(run.session);
   const std::pair<std::string, std::string> presses[] = {
-      {"KPEnter", "13"}, {"KP0", "48"}, {"KP9", "57"}, {"KP*", "42"}, {"KP+", "43"}, {"KP-", "45"}, {"KP/", "47"},
+      {"KPEnter", "13"}, {"KP0", "0 82"}, {"KP9", "0 73"}, {"KP8", "0 72"}, {"KP*", "42"}, {"KP+", "43"},
+      {"KP-", "45"},     {"KP/", "47"},
   };
   int press = 0;
   for (const auto& [key, bytes] : presses) {

@@ -1,5 +1,6 @@
-// Any bytes as an HTML document, a Markdown text or a plain text split at its headings,
-// the first byte choosing which and how, in pieces of a size the second byte gives:
+// Any bytes as an HTML document, a Markdown text or a plain text split at its headings
+// (the usual ones, or the lines its first line as an expression names), the first byte
+// choosing which and how, in pieces of a size the second byte gives:
 // nothing but a BindFault comes out of a source, a preformatted line holds no line end,
 // and the HTML renderer's preformatted lines hold at most 79 characters.
 #include <cstddef>
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const int choice = data[0] % 5;
   const size_t pieceSize = data[1] % 64 + 1;
-  const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
+  std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
   CheckingSink sink(choice <= 1);
   try {
     if (choice <= 1) {
@@ -57,7 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t at = 0; at < text.size(); at += pieceSize) markdown.Feed(std::string_view(text).substr(at, pieceSize));
       markdown.Finish();
     } else {
-      const bind::TextSplitting splitting{.split = true, .splitAt = choice == 4 ? "[A-Z]+ [0-9]+" : "", .keepAll = false};
+      std::string expression;
+      if (choice == 4) {
+        expression = text.substr(0, text.find('\n'));
+        text.erase(0, expression.size() + 1);
+      }
+      const bind::TextSplitting splitting{.split = true, .splitAt = expression, .keepAll = false};
       bind::TextChapters chapters(sink, splitting, "fuzz.txt");
       for (size_t at = 0; at < text.size(); at += pieceSize) chapters.Feed(std::string_view(text).substr(at, pieceSize));
       chapters.Finish();

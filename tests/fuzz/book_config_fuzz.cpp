@@ -10,7 +10,7 @@
 #include "tests/fuzz/fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::EnterFuzzFolder();
+  const fuzzing::InFuzzFolder inFolder;
   fuzzing::WriteFile("book.cfg", data, size);
   console::headless::Start();
   console::headless::AddKeys(0, "\x1b");

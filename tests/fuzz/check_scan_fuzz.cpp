@@ -32,11 +32,10 @@ constexpr const char* Files[] = {"book.cfg", "c1.txt", "c2.txt", "sub/c3.txt"};
 constexpr const char* ReportFile = "../report";
 
 void EnterBook() {
-  static bool entered = false;
-  if (entered) return;
-  fuzzing::EnterFuzzFolder();
-  if (mkdir("book", 0700) != 0 || chdir("book") != 0 || mkdir("sub", 0700) != 0) std::abort();
-  entered = true;
+  static bool made = false;
+  if (!made && (mkdir("book", 0700) != 0 || mkdir("book/sub", 0700) != 0)) std::abort();
+  made = true;
+  if (chdir("book") != 0) std::abort();
 }
 
 // The check with its standard output going to the report file.
@@ -90,6 +89,7 @@ int LastConfigLineNamed(std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzing::InFuzzFolder inFolder;
   EnterBook();
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   bool given = true;

@@ -46,7 +46,7 @@ void CheckWindow(long long chapterLines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  fuzzing::EnterFuzzFolder();
+  const fuzzing::InFuzzFolder inFolder;
   // The first two bytes give the number of lines; every line is its number and a tail.
   long long lineCount = (data[0] | (data[1] << 8)) % 4000;
   chapter.clear();

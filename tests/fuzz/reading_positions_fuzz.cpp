@@ -35,7 +35,6 @@ Position saved[shell::RememberedChapters];  // the lines of the file as saved
 void EnterBook() {
   static bool entered = false;
   if (entered) return;
-  fuzzing::EnterFuzzFolder();
   if (console::CurrentFolderPath(book, sizeof book) != 0) std::abort();
   const std::string state = std::string(book) + "/state";
   if (setenv("XDG_STATE_HOME", state.c_str(), 1) != 0) std::abort();
@@ -85,6 +84,7 @@ void CheckSavedFile(const FileName& visited, long long line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzing::InFuzzFolder inFolder;
   EnterBook();
   std::string text;
   for (size_t i = 0; i < size; ++i) {

@@ -271,3 +271,28 @@ TEST_F(BookCheck, ControlBytesInTitlesShowAsTheScreensPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A book in code page 866: the report names the page and shows the text in it.
+TEST_F(BookCheck, ABookInAnotherCodePageIsShownInIt) {
+  BookLayout layout = SoundLayout();
+  layout.titles = {"\x84\xAE\xAC"};  // Дом
+  folder.Write("book.cfg", ConfigText(layout) + "code page 866\r\n");
+  const Report report = Check();
+  EXPECT_EQ(report.status, 0) << report.text;
+  EXPECT_NE(report.text.find("Code page: 866 (Cyrillic), named on book.cfg line 30\n"), std::string::npos) << report.text;
+  EXPECT_NE(report.text.find("  |\u0414\u043E\u043C |\n"), std::string::npos) << report.text;
+}
+
+TEST_F(BookCheck, ACodePageTheReaderLacksIsAProblem) {
+  folder.Write("book.cfg", ConfigText(SoundLayout()) + "code page 862\r\n");
+  const Report report = Check();
+  EXPECT_EQ(report.status, 1);
+  EXPECT_NE(report.text.find("problem: book.cfg line 30: code page 862 is not one the reader shows (437, 850, 852, 857,"
+                             " 866 or 737); it shows the book in 437\n"),
+            std::string::npos)
+      << report.text;
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // one line and nothing written; and an input is never removed, even from the book folder.
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "bind/bind_fault.h"
 #include "bind/bind_program.h"
+#include "bind/sources/input_file.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/file_bytes.h"
 
@@ -231,6 +235,20 @@ TEST_F(InputKinds, AnInputIsNeverRemoved) {
   EXPECT_EQ(FileBytes("book/01mine.txt"), "Mine, by hand\r\n");
   EXPECT_EQ(FileBytes("book/0101mine.txt"), "Mine, by hand\r\n");
   EXPECT_NE(FileBytes("book/book.cfg").find("\r\n0101mine.txt\r\n"), std::string::npos);
+}
+
+// A file refused as it is opened keeps no descriptor open: the next one opened takes the
+// same number as before.
+TEST_F(InputKinds, ARefusedFileLeavesNoDescriptorOpen) {
+  fs::create_directory("folder");
+  const auto nextDescriptor = [] {
+    const int descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    close(descriptor);
+    return descriptor;
+  };
+  const int before = nextDescriptor();
+  EXPECT_THROW(bind::InputFile("folder"), bind::BindFault);
+  EXPECT_EQ(nextDescriptor(), before);
 }
 
 }  // namespace

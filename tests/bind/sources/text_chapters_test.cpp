@@ -109,6 +109,9 @@ TEST(TextChapters, SplitsAtHeadings) {
        "== A ==\nx\n", SplitAt("== [A-Z] =="), {{"== A ==", "== A ==\nx\n"}}},
       {"--split-at matches whole lines only", "x== One ==\nfirst\n== One ==\n\nsecond\n", SplitAt("== [A-Za-z]+ =="),
        {{"", "x== One ==\nfirst\n"}, {"== One ==", "== One ==\n\nsecond\n"}}},
+      {"--split-at: nested repetition, and bytes as characters",
+       "aaaa\n\n" + std::string(4000, 'a') + "!\n\xC3\xA9" "a\n\ntext\n", SplitAt("(a+)+$|..a"),
+       {{"aaaa", "aaaa\n\n" + std::string(4000, 'a') + "!\n"}, {"\xC3\xA9" "a", "\xC3\xA9" "a\n\ntext\n"}}},
   };
   for (const SplitCase& test : cases) {
     for (size_t pieceSize : {size_t{1} << 20, size_t{1}, size_t{3}}) {
@@ -125,7 +128,10 @@ TEST(TextChapters, RefusesExpressionsThatSplitNothingOrEverything) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"^Z+$", "novel.txt: --split-at '^Z+$' matches no line"},
       {".*[a-z].*", "novel.txt: --split-at '.*[a-z].*' matches every line"},
-      {"a(b", "--split-at 'a(b': not a valid regular expression (Unmatched ( or \\()"},
+      {"a(b", "--split-at 'a(b': not a valid regular expression (a ( without its ))"},
+      {"(.*)(.*)(.*)(.*)(.*)\\5x",
+       "--split-at '(.*)(.*)(.*)(.*)(.*)\\5x': back-references (\\5) are not supported: matching them can take time "
+       "beyond any bound"},
   };
   for (const auto& [expression, fault] : cases)
     EXPECT_EQ(SplitText("one\n\ntwo\nthree\n", SplitAt(expression)).fault, fault) << expression;

@@ -149,6 +149,16 @@ class PulseServer : public testing::Test {
 std::string PulseServer::folder;
 pid_t PulseServer::daemon = 0;
 
+TEST_F(PulseServer, SaysItsCuesAreHeard) {
+  for (const char* setting : {"pulse", "auto"}) {
+    SCOPED_TRACE(setting);
+    console::SoundOutput* output = console::OpenSoundOutput(setting);
+    SleepMillis(200);  // past the brief wait for an answer
+    EXPECT_TRUE(output->Heard());
+    output->Close();
+  }
+}
+
 TEST_F(PulseServer, PlaysEveryCueWithItsLengthsKept) {
   for (const char* setting : {"pulse", "auto"}) {
     SCOPED_TRACE(setting);
@@ -199,6 +209,39 @@ TEST(PulseWithoutServer, FallsBackToSilenceWithoutDelay) {
     EXPECT_LT(NowMicros() - opened, 500000);
   }
   close(hanging);  // the connection still waiting on it now fails
+  std::filesystem::remove_all(folder);
+}
+
+// Once the connection has failed, or the brief wait for it is over, the output says its
+// cues are unheard, so that they are kept as one pause each and not played tone by tone.
+TEST(PulseWithoutServer, SaysItsCuesAreUnheardOnceTheConnectionFailed) {
+  std::string folder = TemporaryFolder();
+  ASSERT_FALSE(folder.empty());
+  std::string hangingPath = folder + "/hanging";
+  int hanging = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  hangingPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(hanging, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(hanging, 4), 0);
+  struct Case {
+    const char* setting;
+    std::string server;
+  };
+  const Case cases[] = {
+      {"auto", "unix:" + folder + "/nothing"},
+      {"pulse", "unix:" + folder + "/nothing"},
+      {"auto", "unix:" + hangingPath},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.setting) + " with " + test.server);
+    UseServer(folder, test.server);
+    console::SoundOutput* output = console::OpenSoundOutput(test.setting);
+    for (int i = 0; i < 300 && output->Heard(); ++i) SleepMillis(10);
+    EXPECT_FALSE(output->Heard());
+    output->Close();
+  }
+  close(hanging);
   std::filesystem::remove_all(folder);
 }
 

@@ -3,7 +3,8 @@
 // settings that give no file; a pipe with a reader gets the file whole; a destination
 // that cannot be written (no such folder, a folder, a name too long, a pipe nobody reads
 // or that stops taking bytes, the file-size limit) is named on standard error without
-// holding up the exit; and more changes than it keeps end the file where they stop.
+// holding up the exit; more changes than it keeps end the file where they stop; and a
+// break writes the file as an exit does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/headless/headless_backend.h"
 #include "console/sound/sound_outputs.h"
 #include "tests/support/audio_analysis.h"
 #include "tests/support/cue_recording.h"
@@ -298,6 +300,45 @@ TEST_F(WavOutput, APipeThatStopsTakingBytesDoesNotHoldUpTheExit) {
   console::breakRequested = 0;
   close(reader);
   unlink(pipe.c_str());
+}
+
+// A break ends the program with what was played written out, as an orderly exit has it:
+// to a file, and to a pipe whose reader takes it while the break's short time lasts.
+TEST_F(WavOutput, ABreakWritesWhatWasPlayed) {
+  std::string pipe = folder + "/speaker.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& destination : {path, pipe}) {
+    SCOPED_TRACE(destination);
+    int reader = destination == pipe ? open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    std::string received;
+    std::thread reads([&] {
+      char bytes[4096];
+      for (pollfd data{reader, POLLIN, 0}; reader >= 0 && poll(&data, 1, 2000) > 0;) {
+        ssize_t got = read(reader, bytes, sizeof bytes);
+        if (got <= 0 && received.size() > 0) break;
+        if (got > 0) received.append(bytes, static_cast<size_t>(got));
+      }
+    });
+    console::headless::Start();
+    console::InstallSoundOutput(console::OpenSoundOutput(("wav:" + destination).c_str()));
+    PlayASecond(&console::Sound());
+    console::breakRequested = 1;
+    int status = -1;
+    const std::string said = StandardErrorOf([&] {
+      try {
+        console::CheckBreak();
+      } catch (const console::headless::ProgramEnded& ended) {
+        status = ended.status;
+      }
+    });
+    reads.join();
+    console::breakRequested = 0;
+    console::InstallSoundOutput(nullptr);
+    if (reader >= 0) close(reader);
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(destination == pipe ? received.size() : FileBytes(path).size(), 44u + 96000u);
+  }
 }
 
 // In a process of its own, with SIGXFSZ ignored as the real console has it.

@@ -85,7 +85,8 @@ const console::KeyStringTable urxvtKeys = TableOf({
     {"kf1", "\x1b[11~"}, {"kf2", "\x1b[12~"}, {"kf10", "\x1b[21~"}, {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"},
     {"kf13", "\x1b[25~"}, {"kf14", "\x1b[26~"}, {"kf15", "\x1b[28~"}, {"kf16", "\x1b[29~"}, {"kf17", "\x1b[31~"},
     {"kf18", "\x1b[32~"}, {"kf19", "\x1b[33~"}, {"kf20", "\x1b[34~"}, {"khome", "\x1b[7~"}, {"kend", "\x1b[8~"},
-    {"kdch1", "\x1b[3~"}, {"kcuu1", "\x1b[A"}, {"kent", "\x1bOM"}, {"kcbt", "\x1b[Z"},
+    {"kdch1", "\x1b[3~"}, {"kcuu1", "\x1b[A"}, {"kent", "\x1bOM"}, {"kcbt", "\x1b[Z"}, {"ka1", "\x1bOw"},
+    {"ka3", "\x1bOy"}, {"kc1", "\x1bOq"}, {"kc3", "\x1bOs"},
 });
 const console::KeyStringTable stKeys = TableOf({
     {"kf1", "\x1bOP"}, {"kf13", "\x1b[1;2P"}, {"kf25", "\x1b[1;5P"}, {"kf49", "\x1b[1;3P"}, {"kf63", "\x1b[1;4R"},
@@ -116,8 +117,12 @@ const Case cases[] = {
     At0(Esc, {27}),
     {{{0, Esc}}, 10, {}},
     {{{0, Esc}}, 25, {27}},
-    At0(Esc + std::string(1, '\0'), {27, 0, 3}),
-    At0(Esc + "\x01", {27, 1}),
+    // Ctrl+Alt with a letter or a sign: Esc and its control byte, the PC's Alt with that key.
+    At0(Esc + std::string(1, '\0'), {0, 121}),
+    At0(Esc + "\x01" + Esc + "\x11" + Esc + "\x1a" + Esc + "\x05", {0, 30, 0, 16, 0, 44, 0, 18}),
+    At0(Esc + "\x1c" + Esc + "\x1d" + Esc + "\x1e" + Esc + "\x1f" + Esc + "\x0b" + "\x0b", {0, 43, 0, 27, 0, 125, 0, 130, 0, 37, 11}),
+    {{{0, Esc}, {10, "\x01"}}, 100, {0, 30}},
+    {{{0, Esc}, {30, ""}, {40, "\x01"}}, 100, {27, 1}},
     // Alt with Esc, Enter, Backspace and Tab: Esc before the control byte gives the PC's
     // extended keys (0 1, 0 28, 0 14, 0 165), never an Esc.
     At0(Esc + Esc, {0, 1}),
@@ -195,9 +200,14 @@ const Case cases[] = {
     At0(Esc + "[[A" + Esc + "[[B" + Esc + "[[C" + Esc + "[[D" + Esc + "[[E", {0, 59, 0, 60, 0, 61, 0, 62, 0, 63}),
     At0(Esc + "[25~" + Esc + "[26~" + Esc + "[28~" + Esc + "[29~", {0, 84, 0, 85, 0, 86, 0, 87}),
     At0(Esc + "[31~" + Esc + "[32~" + Esc + "[33~" + Esc + "[34~", {0, 88, 0, 89, 0, 90, 0, 91}),
-    // The keypad in application mode.
-    At0(Esc + "OM" + Esc + "Op" + Esc + "Oy" + Esc + "Ok", {13, '0', '9', '+'}),
-    At0(Esc + "Oj" + Esc + "Ol" + Esc + "Om" + Esc + "On" + Esc + "Oo" + Esc + "OX", {'*', ',', '-', '.', '/', '='}),
+    // The keypad in application mode: its digit keys, which send digits with NumLock on,
+    // give their cursor functions as the PC's grey keys do, 5 nothing; Enter and the
+    // signs keep their modifiers.
+    At0(Esc + "OM" + Esc + "Ok" + Esc + "Oj" + Esc + "Ol" + Esc + "Om" + Esc + "Oo" + Esc + "OX", {13, '+', '*', ',', '-', '/', '='}),
+    At0(Esc + "Ox" + Esc + "Or" + Esc + "Ot" + Esc + "Ov" + Esc + "Ou", {0, 72, 0, 80, 0, 75, 0, 77}),
+    At0(Esc + "Ow" + Esc + "Oq" + Esc + "Oy" + Esc + "Os" + Esc + "Op" + Esc + "On", {0, 71, 0, 79, 0, 73, 0, 81, 0, 82, 0, 83}),
+    At0(Esc + "O3M" + Esc + "O5M" + Esc + "O2M" + Esc + Esc + "OM" + Esc + "O5x" + Esc + "O3y", {0, 28, 10, 13, 0, 28, 0, 141, 0, 153}),
+    WithKeys(urxvtKeys, Esc + "Ow" + Esc + "Oy" + Esc + "Oq" + Esc + "Os" + Esc + Esc + "Ow", {0, 71, 0, 73, 0, 79, 0, 81, 0, 151}),
     // xterm's modifyOtherKeys, CSI 27;mod;code~: Ctrl-E, Ctrl-X, Ctrl-R, the Ctrl-K and
     // Ctrl-Q pairs and Shift with letters as the PC gives them.
     At0(Esc + "[27;5;101~" + Esc + "[27;5;120~" + Esc + "[27;5;114~", {5, 24, 18}),
@@ -216,6 +226,12 @@ const Case cases[] = {
     At0(Esc + "[13;3u" + Esc + "[127;3u" + Esc + "[9;3u" + Esc + "[27;3u" + Esc + "[9;2u", {0, 28, 0, 14, 0, 165, 0, 1, 0, 15}),
     At0(Esc + "[97:65;2u" + Esc + "[97;5:1u" + Esc + "[97;69u" + Esc + "[113;131u" + Esc + "[57399;5u", {'A', 1, 1, 0, 16}),
     At0(Esc + "[233;2u" + Esc + "[99999999999;5u" + "k", {130, 'k'}),
+    // kitty's codes for the keypad: the digits and signs as printed, Enter, then the
+    // cursor keys, with their modifiers; KP_Begin gives nothing.
+    At0(Esc + "[57399u" + Esc + "[57408u" + Esc + "[57409u" + Esc + "[57413u" + Esc + "[57416u" + Esc + "[57415u", {'0', '9', '.', '+', ',', '='}),
+    At0(Esc + "[57414u" + Esc + "[57414;3u" + Esc + "[57414;5u" + Esc + "[57427u" + Esc + "[57428u", {13, 0, 28, 10}),
+    At0(Esc + "[57419u" + Esc + "[57420u" + Esc + "[57417u" + Esc + "[57418u" + Esc + "[57419;5u", {0, 72, 0, 80, 0, 75, 0, 77, 0, 141}),
+    At0(Esc + "[57421u" + Esc + "[57422u" + Esc + "[57423u" + Esc + "[57424u" + Esc + "[57425u" + Esc + "[57426;3u", {0, 73, 0, 81, 0, 71, 0, 79, 0, 82, 0, 163}),
     // The terminal's own key strings come first: urxvt's Shift+F1..F10, and its F1 and
     // Home; st's Delete and Insert; the Linux console's Shift+Tab.
     WithKeys(urxvtKeys, Esc + "[23~" + Esc + "[24~" + Esc + "[25~" + Esc + "[26~" + Esc + "[34~", {0, 84, 0, 85, 0, 86, 0, 87, 0, 93}),

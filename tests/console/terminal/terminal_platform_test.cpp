@@ -184,18 +184,17 @@ TEST(TerminalPlatformTest, TheNoticeStandsInForTheScreenWhileTheTerminalIsTooSma
 // On the way out the last frame is cleared before the normal screen comes back, so that
 // it does not stay above the shell's prompt where the terminal has no screen of the
 // program's own (the Linux console) or does not keep to it (GNU screen with altscreen
-// off). Where erasing does not take the background colour (screen), the rows are
-// cleared by blanks in the PC's black.
+// off). The clear is made in the terminal's own colours, set back first, so that in a
+// light theme no black block stays behind.
 TEST(TerminalPlatformTest, TheWayOutClearsTheLastFrameBeforeTheNormalScreen) {
   struct Case {
     const char* term;
     std::string clear;
     std::string normalScreen;
   };
-  const std::string blankRow = "\x1b[40m" + std::string(80, ' ');
   const Case cases[] = {
       {"linux", "\x1b[H\x1b[J", ""},
-      {"screen", blankRow, "\x1b[?1049l"},
+      {"screen", "\x1b[H\x1b[J", "\x1b[?1049l"},
       {"xterm-256color", "\x1b[H\x1b[2J", "\x1b[?1049l"},
   };
   for (const Case& c : cases) {
@@ -211,6 +210,10 @@ TEST(TerminalPlatformTest, TheWayOutClearsTheLastFrameBeforeTheNormalScreen) {
     // The rest of the frame may still have been on its way; nothing of it after the clear.
     std::string sent = pty.Received();
     EXPECT_EQ(sent.find('G', sent.find(c.clear)), std::string::npos);
+    const std::string ownColours = "\x1b[39;49m";
+    EXPECT_LT(sent.find(ownColours), sent.find(c.clear)) << testing::PrintToString(sent);
+    EXPECT_EQ(sent.find("\x1b[40m"), std::string::npos) << testing::PrintToString(sent);
+    EXPECT_EQ(sent.find("\x1b[37m"), std::string::npos) << testing::PrintToString(sent);
     if (!c.normalScreen.empty()) {
       ASSERT_TRUE(pty.WaitForReceived(c.normalScreen));
       EXPECT_LT(pty.Received().find(c.clear), pty.Received().find(c.normalScreen));

@@ -76,15 +76,18 @@ TEST(TerminfoKeyStringsTest, NamesTheCursorAndEditingKeys) {
   KeyStringTable table =
       TableOf({{"kcuu1", "\x1bOA"}, {"kcud1", "\x1bOB"}, {"kcub1", "\x1bOD"}, {"kcuf1", "\x1bOC"}, {"khome", "\x1b[1~"},
                {"kend", "\x1b[4~"}, {"kpp", "\x1b[5~"}, {"knp", "\x1b[6~"}, {"kich1", "\x1b[4h"}, {"kdch1", "\x1b[P"},
-               {"kcbt", "\x1b[Z"}, {"kent", "\x1bOM"}, {"kDC", "\x1b[3;2~"}, {"kri", "\x1b[1;2A"}, {"kNXT", "\x1b[6;2~"}});
+               {"kcbt", "\x1b[Z"}, {"kent", "\x1bOM"}, {"kDC", "\x1b[3;2~"}, {"kri", "\x1b[1;2A"}, {"kNXT", "\x1b[6;2~"},
+               {"ka1", "\x1bOw"}, {"ka3", "\x1bOy"}, {"kc1", "\x1bOq"}, {"kc3", "\x1bOs"}, {"kb2", "\x1bOu"}});
   using console::ShiftHeld;
   ExpectKeys(table, {{"\x1bOA", NamedKey::Up, 0}, {"\x1bOB", NamedKey::Down, 0}, {"\x1bOD", NamedKey::Left, 0},
                      {"\x1bOC", NamedKey::Right, 0}, {"\x1b[1~", NamedKey::Home, 0}, {"\x1b[4~", NamedKey::End, 0},
                      {"\x1b[5~", NamedKey::PageUp, 0}, {"\x1b[6~", NamedKey::PageDown, 0},
                      {"\x1b[4h", NamedKey::Insert, 0}, {"\x1b[P", NamedKey::Delete, 0}, {"\x1b[Z", NamedKey::BackTab, 0},
                      {"\x1bOM", NamedKey::KeypadEnter, 0}, {"\x1b[3;2~", NamedKey::Delete, ShiftHeld},
-                     {"\x1b[1;2A", NamedKey::Up, ShiftHeld}, {"\x1b[6;2~", NamedKey::PageDown, ShiftHeld}});
-  EXPECT_EQ(table.count, 15);
+                     {"\x1b[1;2A", NamedKey::Up, ShiftHeld}, {"\x1b[6;2~", NamedKey::PageDown, ShiftHeld},
+                     {"\x1bOw", NamedKey::Home, 0}, {"\x1bOy", NamedKey::PageUp, 0}, {"\x1bOq", NamedKey::End, 0},
+                     {"\x1bOs", NamedKey::PageDown, 0}});
+  EXPECT_EQ(table.count, 19);
 }
 
 TEST(TerminfoKeyStringsTest, LeavesOutPlainKeysAltFormsOverlongStringsAndOtherCapabilities) {

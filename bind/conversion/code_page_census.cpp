@@ -1,0 +1,44 @@
+#include "bind/conversion/code_page_census.h"
+
+#include <span>
+
+namespace bind {
+
+namespace {
+
+constexpr char32_t NoBreakSpace = U'\u00A0';
+constexpr size_t KeptAnswers = 4096;
+
+}  // namespace
+
+void CodePageCensus::Count(char32_t c) {
+  if (c < 128 || c == NoBreakSpace) return;
+  auto found = pagesOf_.find(c);
+  if (found == pagesOf_.end()) {
+    if (pagesOf_.size() >= KeptAnswers) pagesOf_.clear();
+    unsigned pages = 0;
+    const std::span<const int> numbers = console::CodePages();
+    for (size_t k = 0; k < numbers.size(); ++k)
+      if (console::CodePageByte(numbers[k], c) >= 0) pages |= 1u << k;
+    found = pagesOf_.emplace(c, pages).first;
+  }
+  for (size_t k = 0; k < held_.size(); ++k)
+    if (found->second & (1u << k)) ++held_[k];
+}
+
+int CodePageCensus::Choice() const {
+  const std::span<const int> numbers = console::CodePages();
+  size_t best = 0;
+  for (size_t k = 1; k < numbers.size(); ++k)
+    if (held_[k] > held_[best]) best = k;
+  return numbers[best];
+}
+
+long long CodePageCensus::Held(int page) const {
+  const std::span<const int> numbers = console::CodePages();
+  for (size_t k = 0; k < numbers.size(); ++k)
+    if (numbers[k] == page) return held_[k];
+  return 0;
+}
+
+}  // namespace bind

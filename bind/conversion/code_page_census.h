@@ -1,0 +1,30 @@
+#pragma once
+// The characters of a text beyond ASCII, counted for each code page the reader shows by
+// whether that page has them, to choose the page that holds most of the text.
+#include <array>
+#include <unordered_map>
+
+#include "console/screen/code_pages.h"
+
+namespace bind {
+
+constexpr int CodePageCount = 6;
+
+class CodePageCensus {
+ public:
+  // Counts c in every page that has it; ASCII and the no-break space (which every page
+  // has) are left out.
+  void Count(char32_t c);
+  // The page that holds the most of the characters counted; of pages that hold as many,
+  // the first of console::CodePages() (437).
+  int Choice() const;
+  // How many of the characters counted the page holds.
+  long long Held(int page) const;
+
+ private:
+  std::array<long long, CodePageCount> held_{};
+  // Which pages have a character (a bit for each), as found so far; emptied when it grows large.
+  std::unordered_map<char32_t, unsigned> pagesOf_;
+};
+
+}  // namespace bind
