@@ -58,8 +58,9 @@ test-clang: deps
 	cmake --build $(CLANG) -j $(JOBS)
 	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS) -L unit --timeout 600
 
+# The benchmarks time the build that make and make install give: RelWithDebInfo (-O2).
 bench: deps
-	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DFOLIO_TESTS=OFF -DFOLIO_BENCH=ON $(CMAKE_ARGS)
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_TESTS=OFF -DFOLIO_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH) -j $(JOBS)
 	cmake --build $(BENCH) --target run-benchmarks
 

@@ -16,7 +16,8 @@ namespace bench {
 
 namespace {
 
-console::Byte block[console::TextFileBufferSize];
+// Aligned as the reader's buffer is, so that the floor reads no slower than the reader.
+alignas(alignof(console::TextFile)) console::Byte block[console::TextFileBufferSize];
 
 const char* const Words[] = {
     "the", "of", "and", "a", "to", "in", "is", "was", "that", "he", "for", "it", "with", "as",
@@ -163,9 +164,13 @@ int RunInTemporaryFolder(int argc, char** argv, const std::function<bool()>& pre
     for (const Comparison* c : comparisons) {
       if (c->ratios.empty()) continue;
       double ratio = c->Median();
-      std::printf("%-66s %9.1f %9.1f %6.2fx %6.2fx", c->name.c_str(), Comparison::MedianOf(c->seconds) * 1000,
+      std::printf("%-66s %9.3f %9.1f %6.2fx %6.2fx", c->name.c_str(), Comparison::MedianOf(c->seconds) * 1000,
                   Comparison::MedianOf(c->floorSeconds) * 1000, ratio, Comparison::MedianOf(c->memchrRatios));
-      if (c->aim > 0) std::printf(" (aim: at most %.2fx the read floor) %s", c->aim, ratio <= c->aim ? "met" : "MISSED");
+      const double millis = Comparison::MedianOf(c->seconds) * 1000;
+      if (c->aim > 0 && c->inMillis)
+        std::printf(" (aim: at most %.2f ms) %s", c->aim, millis <= c->aim ? "met" : "MISSED");
+      else if (c->aim > 0)
+        std::printf(" (aim: at most %.2fx the read floor) %s", c->aim, ratio <= c->aim ? "met" : "MISSED");
       std::printf("\n");
     }
     if (summarise) summarise();

@@ -42,9 +42,11 @@ double SecondsSince(std::chrono::steady_clock::time_point start);
 // One measurement set beside the plain passes, with its aim as a ratio to the read floor:
 // the medians of its runs' times and ratios, each run beside plain passes of its own.
 struct Comparison {
-  Comparison(std::string measured, double aimed) : name(std::move(measured)), aim(aimed) {}
+  Comparison(std::string measured, double aimed, bool aimedInMillis = false)
+      : name(std::move(measured)), aim(aimed), inMillis(aimedInMillis) {}
   std::string name;
   double aim;                       // against the read floor; 0 for a figure without an aim
+  bool inMillis;                    // the aim is a time in milliseconds instead
   std::vector<double> ratios;       // to the read floor
   std::vector<double> memchrRatios;
   std::vector<double> seconds;

@@ -25,7 +25,8 @@ namespace {
 constexpr double Aim = 1.5;  // the check at most this many times the floor
 const char* const ChapterName = "chapter.txt";
 
-char block[64 * 1024];
+// On a page of its own, as the reader's buffer is, so that the floor reads no slower.
+alignas(4096) char block[64 * 1024];
 
 // The floor: every block read, none of its bytes looked at.
 long long ReadFloor(const char* name) {

@@ -1,17 +1,19 @@
 // The reading screen's long operations on the headless console, on chapters of
 // 1,000,000 and 10,000,000 lines of about 20, 70 and 200 characters and one of
 // 300,000,000 empty lines ended by CR alone: End from the first page, Page Up across the
-// window's edge from the chapter's end (a reread from the start), a search that finds
-// nothing and one that finds a phrase near the end, and opening the chapter at its last
-// line as a resumed reader does. Each run is set beside the plain passes over the same
-// file (the read floor and a memchr count of the line ends), and the median ratio to
-// the read floor is reported against its aim. Then End on a chapter dropped from the
+// window's edge from the chapter's end and End a second time (each from the places the
+// first End noted: aimed at a time, and so read on a chapter of 100,000,000 lines too),
+// a search that finds nothing and one that finds a phrase near the end, and opening the
+// chapter at its last line as a resumed reader does. Each run is set beside the plain
+// passes over the same file (the read floor and a memchr count of the line ends), and
+// the median ratio to the read floor, or the median time, is reported against its aim. Then End on a chapter dropped from the
 // page cache beside `wc -l` on the same cold file, the time from opening a chapter to
 // its first page, the work of one Down key, and the process's peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -38,6 +40,7 @@ struct Chapter {
   std::string name;
   long long lines;
   int minLength, maxLength;  // 0: empty lines, ended by CR alone
+  bool deep = false;         // read only for the moves whose aim is a time
 };
 
 std::vector<Chapter> chapters;
@@ -46,8 +49,14 @@ const char* const PlantedLine = "and there stood the quiet harbour at last, unde
 const char* const FoundPhrase = "quiet harbour";
 const char* const MissingPhrase = "the lighthouse keeper";  // "lighthouse" is no word of the text
 
-// The program as the menu leaves it when a chapter is chosen, sound off.
+// The program as the menu leaves it when a chapter is chosen, sound off. The chapter is
+// given a modification time of its own each time, so that no places of its lines noted
+// by the runs before are taken for its own: each run reads it as a chapter not read
+// before.
 void OpenChapter(const Chapter& chapter) {
+  static long long openings = 0;
+  const timespec written[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(1000000000 + ++openings), 0}};
+  if (utimensat(AT_FDCWD, chapter.name.c_str(), written, 0) != 0) std::abort();
   console::headless::Start();
   toolkit::SetToolkitStartValues();
   viewer::SetViewerStartValues();
@@ -107,8 +116,9 @@ double ResumeAtTheLastLine(const Chapter& chapter) {
   return there ? seconds : -1;
 }
 
-// From the window that holds the chapter's end, Page Up to slot 24: the window moves back
-// 300 lines, rereading the chapter from its start.
+// From the window that holds the chapter's end, reached by End, Page Up to slot 24: the
+// window moves back 300 lines, rereading the chapter from the nearest place noted
+// before the window's start.
 double PageUpAcrossTheEdge(const Chapter& chapter) {
   OpenChapter(chapter);
   viewer::LoadChapterStart();
@@ -122,6 +132,23 @@ double PageUpAcrossTheEdge(const Chapter& chapter) {
   bool kept = FileLineOfSlot(viewer::current) == expected && viewer::current == 324;
   CloseChapter();
   return kept ? seconds : -1;
+}
+
+// End, then Home, then End again, the second End timed: the moves to the end go over
+// the lines the first one read straight to the places it noted.
+double EndASecondTime(const Chapter& chapter) {
+  OpenChapter(chapter);
+  viewer::LoadChapterStart();
+  viewer::current = 376;
+  viewer::PageForwardUntil({});
+  viewer::LoadChapterStart();
+  viewer::current = 376;
+  auto start = std::chrono::steady_clock::now();
+  viewer::PageForwardUntil({});
+  double seconds = bench::SecondsSince(start);
+  bool atEnd = !viewer::moreAfter && FileLineOfSlot(viewer::lastLine) == chapter.lines;
+  CloseChapter();
+  return atEnd ? seconds : -1;
 }
 
 // A whole search for a phrase: typed with Enter, then "x" answers the first question,
@@ -151,18 +178,22 @@ void RegisterComparisons() {
     struct Operation {
       const char* name;
       double aim;
+      bool inMillis;  // the aim is a time, whatever the chapter's length
       std::function<double(const Chapter&)> run;
     };
     const Operation operations[] = {
-        {"End", 1.3, EndFromTheFirstPage},
-        {"Page Up across the window edge", 1.3, PageUpAcrossTheEdge},
-        {"search, nothing found", 1.6, [](const Chapter& c) { return Search(c, MissingPhrase, false); }},
-        {"search, found near the end", 1.6, [](const Chapter& c) { return Search(c, FoundPhrase, true); }},
-        {"resumed at the last line", 1.3, ResumeAtTheLastLine},
+        {"End", 1.3, false, EndFromTheFirstPage},
+        {"Page Up across the window edge at the end", 1, true, PageUpAcrossTheEdge},
+        {"End a second time", 1, true, EndASecondTime},
+        {"search, nothing found", 1.6, false, [](const Chapter& c) { return Search(c, MissingPhrase, false); }},
+        {"search, found near the end", 1.6, false, [](const Chapter& c) { return Search(c, FoundPhrase, true); }},
+        {"resumed at the last line", 1.3, false, ResumeAtTheLastLine},
     };
     for (const Operation& operation : operations) {
       if (!words && std::string_view(operation.name) == "search, found near the end") continue;
-      comparisons.emplace_back(std::string(operation.name) + ", " + chapter.label, operation.aim);
+      // The deepest chapter is read for the moves that must not cost more as it grows.
+      if (chapter.deep && !operation.inMillis) continue;
+      comparisons.emplace_back(std::string(operation.name) + ", " + chapter.label, operation.aim, operation.inMillis);
       bench::Comparison& comparison = comparisons.back();
       auto run = operation.run;
       benchmark::RegisterBenchmark(comparison.name.c_str(),
@@ -282,6 +313,7 @@ int main(int argc, char** argv) {
       chapters.push_back({label, name, lines, length * 3 / 4, length * 5 / 4});
     }
   chapters.push_back({"300,000,000 empty lines, CR alone", "line-ends.txt", 300000000, 0, 0});
+  chapters.push_back({"100,000,000 lines of 20 characters", "100000000x20.txt", 100000000, 15, 25, true});
   auto prepare = [] {
     for (const Chapter& chapter : chapters) {
       long long bytes = chapter.maxLength == 0

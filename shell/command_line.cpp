@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -103,13 +104,37 @@ CommandLine ReadCommandLine(int count, const char* const* arguments, const char*
   return line;
 }
 
+namespace {
+
+// Whether the path's last part is the book's configuration file (in any letter case, as
+// the reader finds it).
+bool NamesBookConfig(std::string_view path) {
+  constexpr std::string_view config = "book.cfg";
+  const std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  if (name.size() != config.size()) return false;
+  for (size_t k = 0; k < name.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(name[k])) != config[k]) return false;
+  return true;
+}
+
+}  // namespace
+
 void ChooseBookSource(CommandLine& line, bool namesRegularFile, bool inputIsText) {
   if (line.book == nullptr) {
-    // Only the reader takes a text from standard input unasked: the check of the current
-    // folder keeps its meaning in scripts, whatever their standard input is.
-    line.source = inputIsText && line.action == StartAction::Read ? BookSource::StandardInput : BookSource::Folder;
+    line.source = inputIsText ? BookSource::StandardInput : BookSource::Folder;
   } else if (std::strcmp(line.book, "-") == 0) {
     line.source = BookSource::StandardInput;
+  } else if (namesRegularFile && NamesBookConfig(line.book)) {
+    // BOOK/book.cfg names the book in BOOK.
+    const std::string_view path = line.book;
+    const size_t slash = path.rfind('/');
+    line.source = BookSource::Folder;
+    if (slash == std::string_view::npos) {
+      line.book = nullptr;
+    } else if (slash < sizeof line.folder) {
+      path.copy(line.folder, slash == 0 ? 1 : slash);
+      line.book = line.folder;
+    }
   } else {
     line.source = namesRegularFile ? BookSource::File : BookSource::Folder;
   }

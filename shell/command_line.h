@@ -23,6 +23,7 @@ enum class BookSource {
 };
 
 constexpr int ProblemCapacity = 256;
+constexpr int FolderCapacity = 4096;
 
 struct CommandLine {
   StartAction action = StartAction::Read;
@@ -30,6 +31,7 @@ struct CommandLine {
   const char* book = nullptr;  // BOOK-FOLDER or FILE as given; none for the current folder
   BookSource source = BookSource::Folder;  // set by ChooseBookSource
   char problem[ProblemCapacity] = {};  // for Refuse: one line, without its line end
+  char folder[FolderCapacity] = {};    // the folder of a BOOK/book.cfg given; book points here
 };
 
 // arguments[0] is the program's name. resumeSetting is FOLIO_RESUME's value, or nullptr.
@@ -37,9 +39,11 @@ struct CommandLine {
 // refused; two folders are refused only after every option has been read.
 CommandLine ReadCommandLine(int count, const char* const* arguments, const char* resumeSetting);
 
-// Decides what the book argument is by what it names: "-" is standard input, a regular
-// file (namesRegularFile) a FILE, anything else a book folder as ever. With no argument,
-// a text on standard input (inputIsText: a pipe or a file, not a terminal) is the book.
+// Decides what the book argument is by what it names: "-" is standard input, a book.cfg
+// file the book in its folder, another regular file (namesRegularFile) a FILE, anything
+// else a book folder as ever. With no argument, a text on standard input (inputIsText: a
+// pipe or a file, not a terminal) is the book, to read or to check. The line is not to be
+// copied afterwards: its book may point into its own folder.
 void ChooseBookSource(CommandLine& line, bool namesRegularFile, bool inputIsText);
 
 // The texts of --help and --version, each ending with a line end.

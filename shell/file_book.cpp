@@ -8,6 +8,7 @@
 #include "console/files/book_cache.h"
 #include "console/files/folders.h"
 #include "console/files/standard_input.h"
+#include "console/system/preparation_breaks.h"
 #include "console/system/standard_streams.h"
 #include "shell/bound_file.h"
 #include "shell/command_line.h"
@@ -26,6 +27,17 @@ console::CacheEntry entry;  // the book being read keeps its entry locked
 bool IsStandardInput(const char* name) { return name == nullptr || std::strcmp(name, "-") == 0; }
 
 std::string Reason(int errorNumber) { return std::strerror(errorNumber); }
+
+// A number of bytes in the largest unit it is a whole number of: "1 GiB", "64 KiB".
+std::string Amount(long long bytes) {
+  const char* units[] = {"bytes", "KiB", "MiB", "GiB", "TiB"};
+  int unit = 0;
+  while (unit + 1 < 5 && bytes >= 1024 && bytes % 1024 == 0) {
+    bytes /= 1024;
+    ++unit;
+  }
+  return std::to_string(bytes) + " " + units[unit];
+}
 
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
   for (size_t at = 0; !what.empty() && (at = text.find(what, at)) != std::string::npos; at += with.size())
@@ -84,7 +96,8 @@ void SayMadeFrom(const FileBook& book) {
 
 }  // namespace
 
-int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book, std::string& problem) {
+int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book, std::string& problem,
+                       long long inputLimit) {
   book = FileBook();
   const std::string shown = IsStandardInput(name) ? InputName : name;
   console::CacheSource source;
@@ -96,8 +109,11 @@ int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book
       reason = "it is the terminal; name a FILE, or send the text through a pipe";
     } else if (int failed = console::MakeCacheFolder(root)) {
       reason = "cannot make the cache folder " + root + ": " + Reason(failed);
-    } else if (int copyFailed = console::CopyStandardInput(root, text, source)) {
-      reason = "cannot be copied into the cache folder " + root + ": " + Reason(copyFailed);
+    } else if (int copyFailed = console::CopyStandardInput(root, text, source, inputLimit)) {
+      reason = copyFailed == EFBIG && source.size > inputLimit
+                   ? "longer than the " + Amount(inputLimit) + " the cache folder " + root +
+                         " holds; make a book of it with folio-bind"
+                   : "cannot be copied into the cache folder " + root + ": " + Reason(copyFailed);
     } else {
       status = OpenBook(root, text, source, book, reason);
       console::RemoveStandardInputCopy(text);
@@ -124,12 +140,13 @@ void EnterFileBook(const CommandLine& line, console::CacheBound bound) {
   std::string problem;
   FileBook book;
   int status = 0;
+  console::CatchPreparationBreaks();
   if (console::CacheFolderPath(root) != 0) {
     problem = std::string(IsStandardInput(name) ? InputName : name) +
               ": no cache folder for its book: neither XDG_CACHE_HOME nor HOME names a folder";
     status = 1;
   } else {
-    status = FindOrMakeFileBook(name, root, book, problem);
+    status = FindOrMakeFileBook(name, root, book, problem, bound.bytes);
   }
   if (status == 0) {
     if (int failed = console::EnterFolder(book.folder.c_str())) {

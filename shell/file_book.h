@@ -19,14 +19,17 @@ struct FileBook {
 };
 
 // Finds or makes, in the cache folder root, the book of the text file at name (nullptr
-// or "-": standard input) and keeps its entry locked for reading until the program
-// ends. Returns 0, or 1 with "NAME: reason" in problem.
-int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book, std::string& problem);
+// or "-": standard input, refused when it holds more than inputLimit bytes) and keeps
+// its entry locked for reading until the program ends. Returns 0, or 1 with
+// "NAME: reason" in problem.
+int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book, std::string& problem,
+                       long long inputLimit = console::CacheBound{}.bytes);
 
 // For the command line's FILE or standard input: finds or makes the book, enters its
 // folder, keeps the reading positions under the file's path and bounds the cache; for
 // --check, says first what the book was made from. When the book cannot be made, one
-// line on standard error and exit status 1.
+// line on standard error and exit status 1; a break meanwhile ends the book maker and
+// the program, with status 255, and leaves no copy of standard input.
 void EnterFileBook(const CommandLine& line, console::CacheBound bound = {});
 
 }  // namespace shell

@@ -1,8 +1,12 @@
 // The 400-line window onto the open chapter: filled from the chapter's start, moved
-// 300 lines on by reading further, and 300 lines back by rereading from the start.
+// 300 lines on by reading further, and 300 lines back by rereading from the start. The
+// places where windows begin are noted as the chapter is read, so that a reread starts
+// from the nearest one before it instead of the chapter's first line, and a move on over
+// lines read before goes straight to the last one it can.
 #include "viewer/line_window.h"
 
 #include "console/console.h"
+#include "console/files/line_places.h"
 #include "toolkit/program_state.h"
 #include "viewer/status_line.h"
 
@@ -51,6 +55,7 @@ bool LoadLinesUpTo(int lastSlot) {
       return true;
     }
     ++current;
+    if (current == MoveLines + 1) console::NoteLinePlace(chapterFile, MoveLines, console::PlaceOf(chapterFile));
     console::ReadTextLine(chapterFile, lines[current]);
     if (current == WindowSlots) {
       // The end of the file is not probed after the 400th line.
@@ -76,6 +81,9 @@ void PageForward() {
       toolkit::DiscardWaitingKeys();
       return;
     }
+    // Where the window after the next move begins.
+    if (slot == MoveLines + 1)
+      console::NoteLinePlace(chapterFile, fileLineMark - WindowSlots + MoveLines, console::PlaceOf(chapterFile));
     console::ReadTextLine(chapterFile, lines[slot]);
   }
   // All 300 lines were read; the end of the file is not probed after slot 400.
@@ -103,21 +111,44 @@ bool ReadBackMove() {
 // lines is not passed 300 lines at a time.
 constexpr long long MovesARun = 64;
 
-// Passes the lines of up to most moves from move (the file's place), as stretches of 300
-// lines that cannot hold text: whole runs of moves first, then the last run passed and
-// the one cut short again move by move, to find where the last move passed (movePassed)
-// and the one after it (move) begin. Returns the moves passed, or -1 when the chapter
-// has shrunk so that the run passed again no longer holds its moves.
-long long PassMoves(std::string_view text, long long most, console::TextPlace& movePassed,
-                    console::TextPlace& move) {
+// Passes the lines of up to most moves from move (the file's place, with linesBefore lines
+// before it), as stretches of 300 lines that cannot hold text: whole runs of moves first
+// (inRuns), then the last run passed and the one cut short again move by move, to find
+// where the last move passed (movePassed) and the one after it (move) begin. Returns the
+// moves passed, or -1 when the chapter has shrunk so that the run passed again no
+// longer holds its moves.
+long long PassMoves(std::string_view text, long long most, console::TextPlace& movePassed, console::TextPlace& move,
+                    long long linesBefore, bool inRuns) {
   console::TextPlace runPassed, run = move;
   const long long runs =
-      console::SkipStretchesWithout(chapterFile, MoveLines * MovesARun, most / MovesARun, text, runPassed, run);
+      inRuns ? console::SkipStretchesWithout(chapterFile, MoveLines * MovesARun, most / MovesARun, text, runPassed,
+                                             run, console::NoteLinePlace, linesBefore)
+             : 0;
   const long long before = runs > 0 ? (runs - 1) * MovesARun : 0;
   move = runs > 0 ? runPassed : run;
   console::ReturnToPlace(chapterFile, move);
-  const long long moves = console::SkipStretchesWithout(chapterFile, MoveLines, most - before, text, movePassed, move);
+  const long long moves = console::SkipStretchesWithout(chapterFile, MoveLines, most - before, text, movePassed, move,
+                                                        console::NoteLinePlace, linesBefore + before * MoveLines);
   return runs > 0 && moves < MovesARun ? -1 : before + moves;
+}
+
+// Moves whose lines were passed before need not be passed again: a noted place with
+// more lines before it shows that the chapter holds them. The file is taken straight to
+// the start of the last but one of the moves so shown, up to most moves from the file's
+// place, so that passing on from there passes at least one move, and finds where the
+// last one passed begins; the moves after it are passed one by one, as they were noted
+// up to the end the last time. Returns the moves gone over (0 when the places show no more
+// than one), or -1 when the chapter no longer holds them.
+long long GoOverNotedMoves(long long most) {
+  constexpr long long Far = 1LL << 61;
+  const long long reach = most >= (Far - fileLineMark) / MoveLines ? Far : fileLineMark + most * MoveLines;
+  const long long shown = (console::LinePlaceUpTo(chapterFile, reach).line - fileLineMark) / MoveLines;
+  if (shown < 2) return 0;
+  const long long landing = fileLineMark + (shown - 1) * MoveLines;
+  const console::LinePlace from = console::LinePlaceUpTo(chapterFile, landing);
+  if (from.line <= fileLineMark) return 0;
+  console::ReturnToPlace(chapterFile, from.place);
+  return console::SkipTextLines(chapterFile, landing - from.line) ? shown - 1 : -1;
 }
 
 }  // namespace
@@ -142,9 +173,15 @@ void PageForwardUntil(std::string_view text, long long mostMoves) {
   // A reader that made the moves one by one would go on with the bytes already read.
   console::KeepUnreadBytes(chapterFile);
   const console::TextPlace start = console::PlaceOf(chapterFile);
-  console::TextPlace move = start;
+  const long long goneOver = text.empty() ? GoOverNotedMoves(mostMoves - 1) : 0;
+  console::TextPlace move = goneOver > 0 ? console::PlaceOf(chapterFile) : start;
   console::TextPlace movePassed;
-  const long long movesPassed = PassMoves(text, mostMoves - 1, movePassed, move);
+  long long movesPassed = -1;
+  if (goneOver >= 0) {
+    const long long passed =
+        PassMoves(text, mostMoves - 1 - goneOver, movePassed, move, fileLineMark + goneOver * MoveLines, goneOver == 0);
+    if (passed > 0 || goneOver == 0) movesPassed = passed < 0 ? passed : goneOver + passed;
+  }
   if (movesPassed == 0) {
     console::ReturnToPlace(chapterFile, move);
   } else {
@@ -162,6 +199,18 @@ void PageForwardUntil(std::string_view text, long long mostMoves) {
   PageForward();
 }
 
+void ReturnToLine(long long linesBefore) {
+  const console::LinePlace from = console::LinePlaceUpTo(chapterFile, linesBefore);
+  if (from.line > 0) console::ReturnToPlace(chapterFile, from.place);
+  const long long left = linesBefore - from.line;
+  console::TextPlace lastStart, next;
+  if (console::SkipStretchesWithout(chapterFile, MoveLines, left / MoveLines, {}, lastStart, next,
+                                    console::NoteLinePlace, from.line) ==
+          left / MoveLines &&
+      console::SkipTextLines(chapterFile, left % MoveLines))
+    console::NoteLinePlace(chapterFile, linesBefore, console::PlaceOf(chapterFile));
+}
+
 void PageBack() {
   if (!moreBefore) return;
   moreAfter = true;
@@ -175,7 +224,7 @@ void PageBack() {
   }
   fileLineMark = before - backShift;
   toolkit::RewindChapterFile();
-  console::SkipTextLines(chapterFile, fileLineMark);
+  ReturnToLine(fileLineMark);
   // The replaced window started backShift lines later and held at least 100 lines, so
   // the file holds all 400; a file that shrank meanwhile gives empty lines.
   for (int slot = 1; slot <= WindowSlots; ++slot) console::ReadTextLine(chapterFile, lines[slot]);

@@ -49,5 +49,9 @@ void PageForward();
 constexpr long long AllMoves = 1LL << 62;
 void PageForwardUntil(std::string_view text, long long mostMoves = AllMoves);
 void PageBack();
+// Takes the chapter file, just reopened, to the start of the line after its first
+// linesBefore lines (or its end, when it holds fewer): from the nearest noted place
+// before it, noting the window starts passed on the way.
+void ReturnToLine(long long linesBefore);
 
 }  // namespace viewer

@@ -29,7 +29,7 @@ constexpr int ReasonFirstRow = 2, ReasonLastRow = 4;
 void RestoreWindowPlace() {
   if (!moreAfter) return;
   toolkit::RewindChapterFile();
-  console::SkipTextLines(chapterFile, fileLineMark);
+  ReturnToLine(fileLineMark);
 }
 
 void ClearPage() {

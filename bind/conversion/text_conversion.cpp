@@ -1,5 +1,6 @@
 #include "bind/conversion/text_conversion.h"
 
+#include "bind/sources/title_lines.h"
 #include "console/screen/code_page_437.h"
 
 namespace bind {
@@ -148,6 +149,10 @@ void TextConversion::EndLine() {
   if (!titleFound_ && !title_.empty()) {
     while (!title_.empty() && IsBlank(title_.back())) title_.pop_back();
     titleFound_ = !title_.empty();
+    if (titleFound_ && !MayTitleAChapter(title_)) {
+      title_.clear();
+      titleFound_ = ++titleLinesLooked_ == TitleLinesLooked;  // stops looking, without a title
+    }
   }
   breaker_.EndLine();
   holdsText_ = true;

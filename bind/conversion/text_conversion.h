@@ -16,7 +16,8 @@
 namespace bind {
 
 constexpr size_t TabWidth = 8;
-constexpr size_t ChapterTitleLength = 35;  // what the reader keeps of a chapter title
+constexpr size_t ChapterTitleLength = 80;  // what is kept of a chapter's title, for the menu to cut
+constexpr int TitleLinesLooked = 8;        // lines that may not title a chapter skipped at most
 
 // The byte that begins each line a preformatted line goes on in: », or > in a code page
 // without it.
@@ -42,7 +43,8 @@ class TextConversion {
   // A line end at the very end of the text starts no further line.
   void Finish();
 
-  // The first non-blank line, trimmed, cut to 35; empty when no line has text.
+  // The first non-blank line that may title a chapter (not an image's alt text, a row of
+  // links ...) among the first few, trimmed, cut to 80; empty when none.
   const std::string& Title() const { return title_; }
   // Whether any line was given out.
   bool HoldsText() const { return holdsText_; }
@@ -80,12 +82,14 @@ class TextConversion {
   size_t column_ = 0;          // of the line as read, before it is broken
   std::string title_;
   bool titleFound_ = false;
+  int titleLinesLooked_ = 0;
 };
 
 // One line of UTF-8 text (a title) in the code page, its tabs expanded.
 std::string ConvertLine(std::string_view utf8, ConversionCounts& counts, int page = console::DefaultCodePage);
 
-// A line without the blanks at its ends, cut to 35 characters: a chapter title.
+// A line without the blanks at its ends, cut to 80 characters: a chapter title, for the
+// menu to cut.
 std::string ChapterTitle(std::string_view line);
 
 }  // namespace bind

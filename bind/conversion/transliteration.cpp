@@ -1,7 +1,12 @@
 #include "bind/conversion/transliteration.h"
 
 #include <unicode/translit.h>
+#include <unicode/ucnv.h>
 #include <unicode/unistr.h>
+
+extern "C" {
+#include <libkakasi.h>
+}
 
 #include <cstdlib>
 #include <memory>
@@ -25,11 +30,43 @@ icu::Transliterator* LatinTransliterator() {
     std::free(room);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Transliterator> made(
-        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+        icu::Transliterator::createInstance("Russian-Latin/BGN; Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
     if (U_FAILURE(status)) made.reset();
     return made;
   }();
   return transliterator.get();
+}
+
+bool IsKana(char32_t c) { return c >= U'\u3040' && c <= U'\u30FF'; }
+
+// kakasi's readings, words apart: kanji, hiragana, katakana and their signs in ASCII.
+// It reads and writes EUC-JP; what EUC-JP lacks is left for ICU.
+bool ReadJapanese(icu::UnicodeString& text) {
+  static const bool ready = [] {
+    const char* options[] = {"kakasi", "-Ja", "-Ha", "-Ka", "-Ea", "-ka", "-s"};
+    return kakasi_getopt_argv(7, const_cast<char**>(options)) == 0;
+  }();
+  if (!ready) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open("EUC-JP", &status);
+  if (U_FAILURE(status)) return false;
+  std::string euc(static_cast<size_t>(text.length()) * 4 + 1, '\0');
+  const int32_t length = text.extract(euc.data(), static_cast<int32_t>(euc.size()), converter, status);
+  bool read = false;
+  if (U_SUCCESS(status)) {
+    euc.resize(static_cast<size_t>(length));
+    if (char* answer = kakasi_do(euc.data())) {
+      status = U_ZERO_ERROR;
+      icu::UnicodeString latin(answer, -1, converter, status);
+      kakasi_free(answer);
+      if (U_SUCCESS(status)) {
+        text = latin;
+        read = true;
+      }
+    }
+  }
+  ucnv_close(converter);
+  return read;
 }
 
 }  // namespace
@@ -37,6 +74,11 @@ icu::Transliterator* LatinTransliterator() {
 std::string Transliterate(const std::u32string& text) {
   icu::UnicodeString unicode;
   for (char32_t c : text) unicode.append(static_cast<UChar32>(c));
+  for (char32_t c : text)
+    if (IsKana(c)) {
+      ReadJapanese(unicode);
+      break;
+    }
   icu::Transliterator* transliterator = LatinTransliterator();
   if (transliterator != nullptr) transliterator->transliterate(unicode);
   std::string utf8;

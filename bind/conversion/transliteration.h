@@ -1,7 +1,9 @@
 #pragma once
-// Characters of other scripts written in Latin letters, through ICU: "Any-Latin;
-// Latin-ASCII" makes Cyrillic, Greek, kana and hanzi readable, and Latin letters code page
-// 437 lacks their plain forms.
+// Characters of other scripts written in Latin letters. Through ICU: Russian Cyrillic as
+// BGN writes it (zh, sh, shch, ch, ya: the letters that tell words apart are kept), then
+// "Any-Latin; Latin-ASCII" for Greek, Korean, the other scripts
+// and the Latin letters a code page lacks. Japanese text (a run with kana in it) is read
+// by kakasi first, so that its kanji get Japanese readings, not Chinese ones.
 #include <string>
 
 namespace bind {

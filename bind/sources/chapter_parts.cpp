@@ -10,8 +10,10 @@ namespace bind {
 
 namespace {
 
-constexpr int TitleLength = 35;
+constexpr int TitleLength = 35;         // what the menu shows of a title
+constexpr int KeptTitleLength = 80;     // what is kept of a chapter's title, to cut at a word later
 constexpr size_t FirstLineLimit = 1024;
+constexpr int TitleLinesLookedAt = 8;   // lines that may not title a chapter skipped at most
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
 
@@ -21,16 +23,151 @@ int Characters(std::string_view text) {
   return count;
 }
 
-// The first `characters` characters of a title, cut back to a word's end where one is
-// near, without blanks at the end.
-std::string WordCut(std::string_view title, int characters) {
-  std::string cut = CutToCharacters(title, characters);
-  if (cut.size() < title.size() && title[cut.size()] != ' ') {
-    const size_t blank = cut.rfind(' ');
-    if (blank != std::string::npos && Characters(std::string_view(cut).substr(0, blank)) * 2 >= characters) cut.resize(blank);
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (Lower(a[k]) != Lower(b[k])) return false;
+  return true;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (size_t at = text.find_first_not_of(' '); at != std::string_view::npos; at = text.find_first_not_of(' ', at)) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end;
   }
-  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-  return cut;
+  return words;
+}
+
+// A word without the punctuation that may follow a number or a name ("III." "5:").
+std::string_view Bare(std::string_view word) {
+  while (!word.empty() && std::string_view(".:,;)-").find(word.back()) != std::string_view::npos) word.remove_suffix(1);
+  return word;
+}
+
+bool IsArabic(std::string_view word) {
+  return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool IsRoman(std::string_view word) {
+  if (word.empty() || word.size() > 12) return false;
+  const bool upper = word.front() >= 'A' && word.front() <= 'Z';
+  return word.find_first_not_of(upper ? "IVXLCDM" : "ivxlcdm") == std::string_view::npos;
+}
+
+// A heading's number: the word before it (perhaps none) and the number, where the title
+// starts with them ("CHAPTER III. The Road": "CHAPTER", "III"; "12. Pools": "", "12").
+struct HeadingNumber {
+  std::vector<std::string_view> before;  // the words before the number
+  std::string_view number;
+  bool roman = false;
+};
+
+bool FindNumber(std::string_view title, HeadingNumber& found) {
+  const std::vector<std::string_view> words = Words(title);
+  for (size_t k = 0; k < words.size() && k < 4; ++k) {
+    const std::string_view bare = Bare(words[k]);
+    const bool arabic = IsArabic(bare), roman = !arabic && IsRoman(bare) && (k > 0 || bare != words[k]);
+    if (arabic || roman) {
+      found.before.assign(words.begin(), words.begin() + static_cast<long>(k));
+      found.number = bare;
+      found.roman = roman;
+      return true;
+    }
+    if (!IsLetter(bare.empty() ? ' ' : bare.front())) return false;
+  }
+  return false;
+}
+
+std::string TitleCased(std::string_view word) {
+  std::string cased;
+  for (char c : word) cased += cased.empty() ? (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) : Lower(c);
+  return cased;
+}
+
+std::string Plural(std::string_view word) {
+  std::string plural = TitleCased(word);
+  const char last = plural.empty() ? ' ' : plural.back();
+  if (last == 's' || last == 'x' || plural.ends_with("ch") || plural.ends_with("sh")) return plural + "es";
+  if (last == 'y' && plural.size() > 1 && std::string_view("aeiou").find(plural[plural.size() - 2]) == std::string_view::npos)
+    return plural.substr(0, plural.size() - 1) + "ies";
+  return plural + "s";
+}
+
+// "Chapters 3 to 9", "Chapters III to IX", "Santi Parva Sections 1 to 8": where both
+// titles start with a number of one kind, after the same words.
+bool NumberedRange(std::string_view first, std::string_view last, std::string& title) {
+  HeadingNumber a, b;
+  if (!FindNumber(first, a) || !FindNumber(last, b) || a.roman != b.roman || a.before.size() != b.before.size())
+    return false;
+  for (size_t k = 0; k < a.before.size(); ++k)
+    if (!SameWord(Bare(a.before[k]), Bare(b.before[k]))) return false;
+  const std::string numbers = std::string(a.number) + " to " + std::string(b.number);
+  std::string words;
+  for (size_t k = 0; k + 1 < a.before.size(); ++k) words += std::string(Bare(a.before[k])) + " ";
+  const std::string named = a.before.empty() ? "Chapters" : Plural(Bare(a.before.back()));
+  title = words + named + " " + numbers;
+  if (Characters(title) > TitleLength) title = named + " " + numbers;
+  return Characters(title) <= TitleLength;
+}
+
+// The words both titles start with, where they are all of one of them: the name of the
+// section the part lies in ("santi parva" and "santi parva adhyaya"), in capitals where
+// it was all small letters.
+bool SectionName(std::string_view first, std::string_view last, std::string& title) {
+  const std::vector<std::string_view> a = Words(first), b = Words(last);
+  size_t common = 0;
+  while (common < a.size() && common < b.size() && SameWord(Bare(a[common]), Bare(b[common]))) ++common;
+  if (common == 0 || (common < a.size() && common < b.size())) return false;
+  const std::vector<std::string_view>& shorter = common == a.size() ? a : b;
+  bool small = true;
+  for (std::string_view word : shorter)
+    for (char c : word) small = small && !(c >= 'A' && c <= 'Z');
+  title.clear();
+  for (std::string_view word : shorter) title += (title.empty() ? "" : " ") + (small ? TitleCased(word) : std::string(word));
+  title = CutAtWord(title, TitleLength, true);
+  return true;
+}
+
+// A numbered heading without what follows its number ("CHAPTER III" of "CHAPTER III. The
+// Road"); others as they are.
+std::string NumberedHeading(std::string_view title) {
+  HeadingNumber found;
+  if (!FindNumber(title, found)) return std::string(title);
+  std::string heading;
+  for (std::string_view word : found.before) heading += std::string(word) + " ";
+  return heading + std::string(found.number);
+}
+
+// "first - last", each cut before a word, each side keeping a fair share when both are
+// long; a numbered heading cut keeps its number.
+std::string FirstAndLast(std::string_view first, std::string_view last) {
+  constexpr int room = TitleLength - 3;  // " - " between them
+  std::string left = CutAtWord(first, TitleLength, true), right = CutAtWord(last, TitleLength, true);
+  if (Characters(left) + Characters(right) > room) {
+    if (Characters(left) > room / 2) left = NumberedHeading(left);
+    if (Characters(left) + Characters(right) > room) right = NumberedHeading(right);
+  }
+  if (Characters(left) + Characters(right) > room) {
+    const int half = room / 2;
+    if (Characters(left) > half) left = CutAtWord(left, std::max(half, room - Characters(right)), true);
+    right = CutAtWord(right, room - Characters(left), true);
+  }
+  return left + " - " + right;
+}
+
+// Whether the title repeats what the text starts with (its heading, perhaps with the
+// subtitle the title took in, or cut short).
+bool Repeats(std::string_view title, std::string_view firstLine) {
+  if (title.empty() || firstLine.empty()) return false;
+  const std::string_view shorter = title.size() <= firstLine.size() ? title : firstLine;
+  const std::string_view longer = title.size() <= firstLine.size() ? firstLine : title;
+  return longer.starts_with(shorter) && (longer.size() == shorter.size() || shorter.size() >= 3);
 }
 
 }  // namespace
@@ -40,9 +177,11 @@ void ChapterMeasure::BeginChapter(std::string_view title) {
   if (static_cast<int>(chapters_.size()) == MostChaptersMeasured)
     throw BindFault{shown_ + ": more than " + std::to_string(MostChaptersMeasured) + " chapters"};
   MeasuredChapter chapter;
-  chapter.title = CutToCharacters(SqueezeBlanks(title), TitleLength);
+  chapter.title = CutToCharacters(CleanTitle(title), KeptTitleLength);
+  if (!MayTitleAChapter(chapter.title)) chapter.title.clear();
   chapters_.push_back(chapter);
   lookingForFirstLine_ = true;
+  linesLookedAt_ = 0;
   firstLine_.clear();
 }
 
@@ -62,13 +201,20 @@ void ChapterMeasure::Take(std::string_view text) {
   }
 }
 
+// The first line with text: the chapter's title when the source gave none, unless it
+// may not title a chapter (an image, a row of links), when the next lines are looked at.
 void ChapterMeasure::EndFirstLine() {
   if (!lookingForFirstLine_ || chapters_.empty() || IsBlank(firstLine_)) return;
-  lookingForFirstLine_ = false;
   MeasuredChapter& chapter = chapters_.back();
-  const std::string first = CutToCharacters(SqueezeBlanks(firstLine_), TitleLength);
-  if (chapter.title.empty()) chapter.title = first;
-  chapter.headingWritten = chapter.title == first;
+  const std::string first = CutToCharacters(SqueezeBlanks(firstLine_), KeptTitleLength);
+  if (linesLookedAt_++ == 0) chapter.headingWritten = Repeats(chapter.title, first);
+  if (!chapter.title.empty() || MayTitleAChapter(first) || linesLookedAt_ == TitleLinesLookedAt) {
+    lookingForFirstLine_ = false;
+    if (chapter.title.empty() && MayTitleAChapter(first)) {
+      chapter.title = first;
+      chapter.headingWritten = true;  // a line of its own text: never written again above it
+    }
+  }
 }
 
 void ChapterMeasure::Write(std::string_view text) { Take(text); }
@@ -130,15 +276,23 @@ std::vector<int> ShareParts(const std::vector<int>& counts, int parts) {
   return shares;
 }
 
-std::string PartTitle(std::string_view first, std::string_view last) {
-  constexpr int room = TitleLength - 3;  // " - " between them
-  std::string left(first), right(last);
-  if (Characters(left) + Characters(right) > room) {
-    const int half = room / 2;
-    if (Characters(left) > half) left = WordCut(left, std::max(half, room - Characters(right)));
-    right = WordCut(right, room - Characters(left));
+std::vector<std::string> PartTitles(const std::vector<PartEnds>& parts) {
+  std::vector<std::string> titles;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const PartEnds& part = parts[k];
+    std::string title;
+    if (part.first.empty() && part.last.empty()) {
+      title = "Part " + std::to_string(k + 1);
+    } else if (part.single || part.last.empty()) {
+      title = CutAtWord(part.first, TitleLength, true);
+    } else if (part.first.empty()) {
+      title = CutAtWord(part.last, TitleLength, true);
+    } else if (!NumberedRange(part.first, part.last, title) && !SectionName(part.first, part.last, title)) {
+      title = FirstAndLast(part.first, part.last);
+    }
+    titles.push_back(title);
   }
-  return left + " - " + right;
+  return titles;
 }
 
 PartJoiner::PartJoiner(ChapterSink& sink, const std::vector<MeasuredChapter>& chapters, int parts)
@@ -151,23 +305,27 @@ PartJoiner::PartJoiner(ChapterSink& sink, const std::vector<MeasuredChapter>& ch
     lengths.push_back(chapters[k].bytes);
   }
   const std::vector<int> starts = PartStarts(lengths, parts);
+  std::vector<PartEnds> ends;
   for (size_t part = 0; part < starts.size(); ++part) {
     const int first = withText[static_cast<size_t>(starts[part])];
     const size_t end = part + 1 < starts.size() ? static_cast<size_t>(starts[part + 1]) : withText.size();
     const int last = withText[end - 1];
     startsPart_[static_cast<size_t>(first)] = true;
-    partTitles_[static_cast<size_t>(first)] =
-        first == last ? chapters[static_cast<size_t>(first)].title
-                      : PartTitle(chapters[static_cast<size_t>(first)].title, chapters[static_cast<size_t>(last)].title);
+    ends.push_back({chapters[static_cast<size_t>(first)].title, chapters[static_cast<size_t>(last)].title, first == last});
   }
+  const std::vector<std::string> titles = PartTitles(ends);
+  for (size_t part = 0; part < starts.size(); ++part)
+    partTitles_[static_cast<size_t>(withText[static_cast<size_t>(starts[part])])] = titles[part];
 }
 
-void PartJoiner::BeginChapter(std::string_view title) {
+void PartJoiner::BeginChapter(std::string_view) {
   ++chapter_;
   const size_t at = static_cast<size_t>(chapter_);
   passing_ = at < chapters_.size() && chapters_[at].holdsText;
   if (!passing_) return;
   if (startsPart_[at]) {
+    if (!firstNamed_) sink_.NameFirstChapter(chapters_[at].title);
+    firstNamed_ = true;
     sink_.BeginChapter(partTitles_[at]);
     atLineStart_ = true;
     lineHasText_ = false;
@@ -177,8 +335,8 @@ void PartJoiner::BeginChapter(std::string_view title) {
   // A chapter inside a part: after a blank line, its heading on a line of its own.
   if (!atLineStart_) Write("\n");
   if (!lastLineBlank_) Write("\n");
-  if (!chapters_[at].headingWritten) {
-    Write(chapters_[at].title.empty() ? std::string(title) : chapters_[at].title);
+  if (!chapters_[at].headingWritten && !chapters_[at].title.empty()) {
+    Write(chapters_[at].title);
     Write("\n");
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A source with more chapters than a book holds, joined into parts: consecutive chapters
-// of about equal length together, each part titled after its first and last chapter
-// ("I. Loomings - III. The Spouter"), and each chapter inside a part after a blank line,
+// of about equal length together, each part titled after the chapters it holds
+// ("Chapters 1 to 3"), and each chapter inside a part after a blank line,
 // with its heading on a line of its own. It takes two readings of the source: the first
 // measures the chapters, the second writes them joined.
 #include <string>
@@ -15,10 +15,12 @@ namespace bind {
 constexpr int MostChaptersMeasured = 20000;  // more is refused: the titles alone would fill memory
 
 struct MeasuredChapter {
-  std::string title;          // as given, or else its first non-blank line; squeezed, cut to 35
+  std::string title;          // as given, or else its first line that may title it; squeezed,
+                              // cut to 80 characters; empty when there is none
   long long bytes = 0;        // of its text
   bool holdsText = false;     // a chapter of blank lines is left out of the book
-  bool headingWritten = false;  // its text starts with its title (or its title is its first line)
+  bool headingWritten = false;  // its text starts with its title (or its title is its first line,
+                                // or the title starts with that line)
 };
 
 // The first reading: a sink that measures each chapter and writes nothing.
@@ -42,6 +44,7 @@ class ChapterMeasure final : public ChapterSink {
   std::string shown_;
   std::vector<MeasuredChapter> chapters_;
   bool lookingForFirstLine_ = false;
+  int linesLookedAt_ = 0;
   std::string firstLine_;
 };
 
@@ -57,8 +60,18 @@ std::vector<int> PartStarts(const std::vector<long long>& lengths, int parts);
 // least 1 and at most the input's chapters. Parts never span two inputs.
 std::vector<int> ShareParts(const std::vector<int>& counts, int parts);
 
-// "first - last", cut to 35 characters, each side keeping a fair share when both are long.
-std::string PartTitle(std::string_view first, std::string_view last);
+// A part's first and last chapter's titles (either may be empty); single when they are
+// one chapter.
+struct PartEnds {
+  std::string first, last;
+  bool single = false;
+};
+
+// The parts' menu titles, at most 35 characters each, cut before a word: numbered
+// headings give their range ("Chapters 3 to 9", "Chapters III to IX"), chapters of one
+// named section its name ("Santi Parva"; the menu numbers such parts), others "first -
+// last"; a part without titles is "Part N".
+std::vector<std::string> PartTitles(const std::vector<PartEnds>& parts);
 
 // The second reading: passes the source on to sink with its chapters joined into at most
 // `parts` parts, as the measure of the first reading says.
@@ -80,6 +93,7 @@ class PartJoiner final : public ChapterSink {
   std::vector<bool> startsPart_;
   int chapter_ = -1;                     // the chapter of the source being read
   bool passing_ = false;                 // the chapter holds text and is written
+  bool firstNamed_ = false;              // the first chapter's title was passed on
   bool atLineStart_ = true;
   bool lineHasText_ = false;
   bool lastLineBlank_ = true;

@@ -12,6 +12,9 @@ class ChapterSink {
   // Title lines from the source's own description of itself (UTF-8), used when no -t was
   // given; each is cut to the title box's 34 characters, and five are kept at most.
   virtual void SuggestTitleLines(const std::vector<std::string>& lines) = 0;
+  // The title of the source's first chapter (UTF-8), where the chapter the sink gets is
+  // titled otherwise (a part of many chapters): what names a book that tells no title.
+  virtual void NameFirstChapter(std::string_view) {}
   // Starts the next chapter. With an empty title the chapter's first non-blank line is
   // taken. A chapter that ends up holding nothing at all is left out of the book; an
   // input that gives no chapter with something in it is refused as empty.

@@ -2,7 +2,8 @@
 // The titles a book's menu gets, once every chapter is read: those given with -c (in
 // chapter order), the file name where a chapter's first line is one other chapters start
 // with too (licences, manual pages), and the rest as the sources found them; each with its
-// blanks squeezed (no page header's padding).
+// blanks squeezed (no page header's padding), cut to the menu's 35 characters before a
+// word, and those still alike numbered ("Santi Parva (2 of 3)").
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,12 @@ struct ChapterTitleSource {
   std::string file;           // the FILE it came from; empty for a chapter of a split file
 };
 
-// The title a file name gives: its last part without the extension, '_' and '-' as blanks.
+// A file's name without its folders, its compression's ending (".gz", ".bz2", ".xz",
+// ".zst") and its extension; an ending of digits alone stays ("GFDL-1.2", "LGPL-2.1").
+std::string_view NameStem(std::string_view path);
+
+// The title a file name gives: its stem, '_' and '-' as blanks but for a '-' before a
+// digit ("GFDL-1.2").
 std::string FileNameTitle(std::string_view path);
 
 // The menu's titles, chapter by chapter; convert turns a UTF-8 title (given, or a file's

@@ -19,6 +19,20 @@ std::string SqueezeBlanks(std::string_view text) {
   return squeezed;
 }
 
+std::string CleanTitle(std::string_view text) {
+  std::string title = SqueezeBlanks(text);
+  for (bool marked = true; marked;) {
+    marked = false;
+    for (std::string_view mark : {"\xC2\xB6", "\xF0\x9F\x94\x97", " #"}) {
+      if (!title.ends_with(mark) || title.size() == mark.size()) continue;
+      title.resize(title.size() - mark.size());
+      marked = true;
+    }
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+  }
+  return title;
+}
+
 std::string CutToCharacters(std::string_view text, int characters) {
   size_t at = 0;
   for (int count = 0; at < text.size(); ++at) {
@@ -26,6 +40,36 @@ std::string CutToCharacters(std::string_view text, int characters) {
     if (count++ == characters) break;
   }
   return std::string(text.substr(0, at));
+}
+
+std::string CutAtWord(std::string_view text, int characters, bool utf8) {
+  std::string cut = utf8 ? CutToCharacters(text, characters) : std::string(text.substr(0, static_cast<size_t>(characters)));
+  if (cut.size() < text.size() && text[cut.size()] != ' ') {
+    const size_t blank = cut.rfind(' ');
+    if (blank != std::string::npos && blank > 0) cut.resize(blank);
+  }
+  while (!cut.empty() && std::string_view(" ,:;-").find(cut.back()) != std::string_view::npos &&
+         cut.size() < text.size())
+    cut.pop_back();
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut;
+}
+
+bool MayTitleAChapter(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  line.remove_prefix(first);
+  if (line.starts_with("[image")) return false;
+  for (std::string_view address : {"http://", "https://", "www.", "mailto:"})
+    if (line.starts_with(address) && line.find(' ') == std::string_view::npos) return false;
+  int bars = 0;
+  for (size_t at = line.find(" | "); at != std::string_view::npos; at = line.find(" | ", at + 3)) ++bars;
+  if (bars >= 2) return false;
+  // Any character beyond ASCII may be a letter (Cyrillic in UTF-8 or in its own code page).
+  for (char c : line)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80)
+      return true;
+  return false;
 }
 
 std::vector<std::string> TitleBoxText(std::string_view title, std::string_view authors) {

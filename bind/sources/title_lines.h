@@ -17,7 +17,22 @@ std::vector<std::string> TitleBoxText(std::string_view title, std::string_view a
 // White space collapsed to single blanks, none at the ends; UTF-8.
 std::string SqueezeBlanks(std::string_view text);
 
+// A title a source gave (UTF-8), its blanks squeezed and without the link marks pages
+// put after their headings ("Built-in Types \u00B6").
+std::string CleanTitle(std::string_view text);
+
 // The first `characters` characters of UTF-8 text.
 std::string CutToCharacters(std::string_view text, int characters);
+
+// Text cut to at most `characters` characters before a word (a word longer than all of
+// them is cut where it must be), without blanks or a dangling ",", ":", ";" or "-" at its
+// end. Characters are UTF-8 ones when utf8, else single bytes (code page 437).
+std::string CutAtWord(std::string_view text, int characters, bool utf8);
+
+// Whether a line may name its chapter: not an image's alt text ("[image: ...]"), not an
+// address alone, not a row of links ("Home | Up | Next"), and with a letter or a digit in
+// it (or a character beyond ASCII, which may be one). ASCII is all it tells apart, so it
+// serves UTF-8 and the code pages alike.
+bool MayTitleAChapter(std::string_view line);
 
 }  // namespace bind

@@ -9,8 +9,10 @@
 
 #include "bind/bind_fault.h"
 #include "bind/sources/chapter_titles.h"
+#include "bind/sources/title_lines.h"
 #include "bind/writing/break_cleanup.h"
 #include "bind/writing/chapter_names.h"
+#include "bind/writing/name_settling.h"
 #include "console/screen/code_pages.h"
 
 namespace bind {
@@ -50,6 +52,13 @@ void ReportCounts(std::ostream& errors, const std::string& what, const Conversio
            << " not valid UTF-8, written as '?' (--from latin1 or --from cp437 reads other text)\n";
 }
 
+// The folder part of a path given ("/usr/share/common-licenses" of
+// "/usr/share/common-licenses/GPL-3"); empty when it names none.
+std::string_view FolderPart(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos || slash == 0 ? std::string_view() : path.substr(0, slash);
+}
+
 }  // namespace
 
 void CheckTitleLines(const std::vector<std::string>& given) {
@@ -80,7 +89,7 @@ void BookWriter::BeginInput(const std::string& path, const std::string& shown, E
   inputPath_ = path;
   from_ = plain;
   inputChapters_ = 0;
-  inputs_.push_back({shown, {}});
+  inputs_.push_back({shown, path, {}});
 }
 
 void BookWriter::EndInput() {
@@ -114,6 +123,12 @@ std::string BookWriter::FreeName(int number) const {
   throw BindFault{"no free name for chapter " + std::to_string(number) + " in " + shown_};
 }
 
+void BookWriter::NameFirstChapter(std::string_view title) {
+  if (!chapters_.empty() || !firstChapterTitle_.empty()) return;
+  ConversionCounts ignored;
+  firstChapterTitle_ = ChapterTitle(ConvertLine(CleanTitle(title), ignored, layout_.codePage));
+}
+
 void BookWriter::BeginChapter(std::string_view title) {
   EndChapter();
   const int number = static_cast<int>(chapters_.size()) + 1;
@@ -123,8 +138,9 @@ void BookWriter::BeginChapter(std::string_view title) {
   const std::string name = FreeName(number);
   file_ = std::make_unique<PassingFile>(folder_, shown_ + "/" + name);
   conversion_.emplace(from_, *file_, layout_.codePage);
-  givenTitle_ = std::string(title);
-  chapters_.push_back({"", name, file_->Name(), false, ""});
+  givenTitle_ = CleanTitle(title);
+  if (!MayTitleAChapter(givenTitle_)) givenTitle_.clear();  // an image's alt text: the text's own line instead
+  chapters_.push_back({"", name, file_->Name(), false, "", false, ChapterFileName(inputPath_, number)});
 }
 
 void BookWriter::Write(std::string_view text) {
@@ -162,6 +178,7 @@ void BookWriter::EndChapter() {
     ++inputChapters_;
     chapter.title = givenTitle_.empty() ? conversion_->Title() : ChapterTitle(ConvertLine(givenTitle_, total, layout_.codePage));
     chapter.fromFirstLine = givenTitle_.empty();
+    chapter.titledByText = !chapter.title.empty();
     if (chapter.title.empty() && inputPath_ != "-") {
       // No text to take a title from: the file's name instead.
       ConversionCounts ignored;
@@ -173,6 +190,36 @@ void BookWriter::EndChapter() {
   }
   conversion_.reset();
   file_.reset();
+}
+
+// The title box of a book that tells no title of its own: a book of files given in one
+// folder by that folder's name; otherwise by its first chapter's title (its first heading,
+// or a title line), or else the first file's name.
+std::vector<std::string> BookWriter::NamingTitleLines() const {
+  std::string name;
+  ConversionCounts ignored;
+  const std::string_view folder = FolderPart(inputs_.front().path);
+  const bool oneFolder = inputs_.size() > 1 && !folder.empty() && std::ranges::all_of(inputs_, [folder](const InputCounts& input) {
+    return FolderPart(input.path) == folder;
+  });
+  if (oneFolder) {
+    name = ChapterTitle(ConvertLine(FileNameTitle(folder), ignored, layout_.codePage));
+  } else if (!firstChapterTitle_.empty()) {
+    name = firstChapterTitle_;
+  } else if (!chapters_.empty() && chapters_.front().titledByText) {
+    name = chapters_.front().title;
+  } else if (inputs_.front().path != "-") {
+    name = ChapterTitle(ConvertLine(FileNameTitle(inputs_.front().path), ignored, layout_.codePage));
+  }
+  std::vector<std::string> lines;
+  for (std::string_view rest = name; !rest.empty() && static_cast<int>(lines.size()) < 2;) {
+    std::string line = CutAtWord(rest, static_cast<int>(TitleLineLength), false);
+    if (line.empty()) break;
+    rest.remove_prefix(std::min(rest.size(), line.size()));
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 // "code page 866 (Cyrillic): 1204 characters beyond ASCII written as themselves, 3 not",
@@ -195,6 +242,7 @@ int BookWriter::Commit(std::ostream& errors) {
   EndChapter();
   BookDescription book;
   book.titleLines = layout_.titleLines;
+  if (book.titleLines.empty() && !layout_.titleLinesGiven) book.titleLines = NamingTitleLines();
   book.noSound = layout_.noSound;
   book.centre = layout_.centre;
   book.codePage = layout_.codePage;
@@ -209,7 +257,10 @@ int BookWriter::Commit(std::ostream& errors) {
     book.fileNames.push_back(chapter.name);
     committed.push_back({chapter.passingName, chapter.name});
   }
-  const bool removed = CommitBook(folder_, shown_, committed, BookConfigText(book), old_, kept_, errors);
+  bool removed = CommitBook(folder_, shown_, committed, BookConfigText(book), old_, kept_, errors);
+  std::vector<std::string> plainNames;
+  for (const Chapter& chapter : chapters_) plainNames.push_back(chapter.plainName);
+  if (removed) removed = SettleChapterNames(folder_, shown_, book, plainNames, kept_, errors);
   errno = 0;
   ReportCodePage(errors);
   ReportCounts(errors, "title lines", layout_.titleCounts, layout_.codePage);

@@ -38,6 +38,7 @@ class BookWriter final : public ChapterSink {
   void EndInput();
 
   void SuggestTitleLines(const std::vector<std::string>& lines) override;
+  void NameFirstChapter(std::string_view title) override;
   void BeginChapter(std::string_view title) override;
   void Write(std::string_view text) override;
   void WritePlain(std::string_view bytes) override;
@@ -54,14 +55,18 @@ class BookWriter final : public ChapterSink {
     std::string passingName;
     bool fromFirstLine = false;  // its title is its first line, not given by the source
     std::string file;            // the input, when it gave this one chapter alone
+    bool titledByText = false;   // its title is its source's or its text's, not a file's name
+    std::string plainName;       // the name it has in a folder without an old book
   };
   struct InputCounts {
     std::string shown;
+    std::string path;
     ConversionCounts counts;
   };
   void EndChapter();
   void ReportCodePage(std::ostream& errors) const;
   std::string FreeName(int number) const;
+  std::vector<std::string> NamingTitleLines() const;
 
   int folder_;
   std::string shown_;
@@ -77,6 +82,7 @@ class BookWriter final : public ChapterSink {
   std::unique_ptr<PassingFile> file_;
   std::optional<TextConversion> conversion_;
   std::string givenTitle_;
+  std::string firstChapterTitle_;  // code page 437; of the first part's first chapter
 };
 
 // A fault for a title line given (UTF-8) with a control character in it.

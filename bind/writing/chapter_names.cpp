@@ -1,5 +1,7 @@
 #include "bind/writing/chapter_names.h"
 
+#include "bind/sources/chapter_titles.h"
+
 namespace bind {
 
 namespace {
@@ -7,26 +9,12 @@ namespace {
 constexpr size_t KeptLetters = 6;
 constexpr std::string_view NoLetters = "chap";  // for a name without letters or digits
 
-constexpr std::string_view CompressionExtensions[] = {".gz", ".bz2", ".xz", ".zst"};
-
-// The file's name without its folders and without its last extension (and a compressed
-// file's name without the compression's one too: "notes.txt.gz" is "notes").
-std::string_view Stem(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  for (std::string_view extension : CompressionExtensions)
-    if (path.size() > extension.size() && path.ends_with(extension)) path.remove_suffix(extension.size());
-  const size_t dot = path.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) path = path.substr(0, dot);
-  return path;
-}
-
 }  // namespace
 
 std::string ChapterFileName(std::string_view path, int number, int variant) {
   std::string name = {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
   std::string letters;
-  for (char c : Stem(path)) {
+  for (char c : NameStem(path)) {
     if (letters.size() == KeptLetters) break;
     if (c >= 'A' && c <= 'Z') letters += static_cast<char>(c - 'A' + 'a');
     if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) letters += c;

@@ -2,7 +2,7 @@
 // The names chapter files get in the book: the chapter's number in two digits, then up to
 // six letters and digits of the text file's own name in lower case, then ".txt": so
 // "notes/The Harbour.md" as chapter 3 is "03thehar.txt" (and "notes.txt.gz" as chapter 1
-// "01notes.txt"). Where that name is taken, a
+// "01notes.txt", "GFDL-1.2" as chapter 6 "06gfdl12.txt"). Where that name is taken, a
 // number ends the letters instead ("03theha1.txt"). At most 12 characters, and listed by
 // a folder listing in chapter order.
 #include <string>

@@ -21,9 +21,14 @@ constexpr long long LeftInputNanos = 24LL * 3600 * 1000000000;
 
 struct Entry {
   fs::path folder;
-  long long usedNanos = 0;  // when it was last opened; 0 for an unfinished one, removed first
+  long long usedNanos = 0;  // when it was last opened; 0 for an unfinished one, -1 for a copy
   long long bytes = 0;
+  const char* lock = "lock";  // the file locked while it is in use
+  bool isBook = true;         // a book's entry, not a copy of standard input
 };
+
+constexpr char CopyPrefix[] = ".input-";
+constexpr char CopyFile[] = "stdin";
 
 long long ModifiedNanos(const fs::path& path) {
   struct stat info{};
@@ -41,16 +46,21 @@ long long BytesIn(const fs::path& folder) {
   return bytes;
 }
 
-// The entries of the cache, the one used least recently first: an unfinished one (no
-// source file: its making failed or goes on, when its lock is held) before all. Names that start with a
-// dot are the cache's own work in progress, not entries.
+// The entries of the cache, the one used least recently first: the copies of standard
+// input before all (their bytes count, and one whose run has gone is removed first),
+// then an unfinished one (no source file: its making failed or goes on, when its lock is
+// held). Other names that start with a dot are not entries.
 std::vector<Entry> Entries(const fs::path& root) {
   std::vector<Entry> entries;
   std::error_code error;
   for (fs::directory_iterator item(root, error), end; !error && item != end; item.increment(error)) {
     std::error_code typeError;
-    if (item->path().filename().string().starts_with('.') || !item->is_directory(typeError)) continue;
-    entries.push_back({item->path(), ModifiedNanos(item->path() / "source"), BytesIn(item->path())});
+    const std::string name = item->path().filename().string();
+    if (!item->is_directory(typeError)) continue;
+    if (name.starts_with(CopyPrefix))
+      entries.push_back({item->path(), -1, BytesIn(item->path()), CopyFile, false});
+    else if (!name.starts_with('.'))
+      entries.push_back({item->path(), ModifiedNanos(item->path() / "source"), BytesIn(item->path())});
   }
   std::ranges::sort(entries, [](const Entry& a, const Entry& b) { return a.usedNanos < b.usedNanos; });
   return entries;
@@ -59,7 +69,7 @@ std::vector<Entry> Entries(const fs::path& root) {
 // Removes the entry unless its lock is held; an entry that has no lock file yet is
 // removed too (its maker opens it again). Returns whether it was removed.
 bool RemoveUnlessInUse(const Entry& entry) {
-  const int lock = open((entry.folder / "lock").c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+  const int lock = open((entry.folder / entry.lock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
     close(lock);
     return false;
@@ -70,16 +80,18 @@ bool RemoveUnlessInUse(const Entry& entry) {
   return !error;
 }
 
-// Copies of standard input that a run ended before removing (a break while it read):
-// the folder of one whose file nothing wrote to for a day.
+// Copies of standard input that a run ended before removing (killed while it read):
+// the folder of one whose file nothing wrote to for a day, unless its run holds it.
 void RemoveLeftInputs(const fs::path& root, long long nowNanos) {
   std::error_code error;
-  std::vector<fs::path> left;
-  for (fs::directory_iterator item(root, error), end; !error && item != end; item.increment(error))
-    if (item->path().filename().string().starts_with(".input-") &&
-        nowNanos - ModifiedNanos(item->path() / "stdin") > LeftInputNanos)
-      left.push_back(item->path());
-  for (const fs::path& folder : left) fs::remove_all(folder, error);
+  std::vector<Entry> left;
+  for (fs::directory_iterator item(root, error), end; !error && item != end; item.increment(error)) {
+    const fs::path copy = item->path() / CopyFile;
+    const long long written = fs::exists(copy, error) ? ModifiedNanos(copy) : ModifiedNanos(item->path());
+    if (item->path().filename().string().starts_with(CopyPrefix) && nowNanos - written > LeftInputNanos)
+      left.push_back({item->path(), 0, 0, CopyFile, false});
+  }
+  for (const Entry& copy : left) RemoveUnlessInUse(copy);
 }
 
 }  // namespace
@@ -89,16 +101,17 @@ int BoundCache(const std::string& root, CacheBound bound) {
   clock_gettime(CLOCK_REALTIME, &now);
   RemoveLeftInputs(root, static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec);
   const std::vector<Entry> entries = Entries(root);
-  long long count = static_cast<long long>(entries.size());
+  long long count = std::ranges::count_if(entries, [](const Entry& entry) { return entry.isBook; });
   long long bytes = 0;
   for (const Entry& entry : entries) bytes += entry.bytes;
   int removed = 0;
   for (const Entry& entry : entries) {
     if (count <= bound.books && bytes <= bound.bytes) break;
-    if (!RemoveUnlessInUse(entry)) continue;
+    if ((!entry.isBook && bytes <= bound.bytes) || !RemoveUnlessInUse(entry)) continue;
+    bytes -= entry.bytes;
+    if (!entry.isBook) continue;
     ++removed;
     --count;
-    bytes -= entry.bytes;
   }
   return removed;
 }

@@ -1,6 +1,7 @@
 #include "console/files/standard_input.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "console/files/write_all.h"
+#include "console/system/preparation_breaks.h"
 
 namespace console {
 
@@ -20,6 +22,9 @@ namespace {
 constexpr size_t BlockBytes = 1 << 16;
 char block[BlockBytes];
 bool inputRead = false;
+// The copy's own descriptor, locked while the copy is in use, so that the cache's bound
+// leaves it alone.
+int copyLock = -1;
 
 // Fills the block as far as standard input goes; returns the bytes in it, or -1.
 ssize_t FillBlock() {
@@ -34,8 +39,9 @@ ssize_t FillBlock() {
   return static_cast<ssize_t>(filled);
 }
 
-// Copies standard input into the open file; gives 0 or an error number.
-int CopyInto(int file, CacheSource& source) {
+// Copies standard input into the open file; gives 0 or an error number (EFBIG, with
+// source.size past limit, when there is more than limit bytes).
+int CopyInto(int file, CacheSource& source, long long limit) {
   unsigned long long hash = 0;
   while (true) {
     const ssize_t got = FillBlock();
@@ -44,6 +50,7 @@ int CopyInto(int file, CacheSource& source) {
     const std::string_view bytes(block, static_cast<size_t>(got));
     hash = hash * 1099511628211ULL ^ std::hash<std::string_view>{}(bytes);
     source.size += got;
+    if (source.size > limit) return EFBIG;
     if (int failed = WriteAll(file, bytes)) return failed;
   }
   source.stamp = static_cast<long long>(hash >> 1);
@@ -60,27 +67,41 @@ bool StandardInputIsText() {
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
-int CopyStandardInput(const std::string& folder, std::string& path, CacheSource& source) {
+int CopyStandardInput(const std::string& folder, std::string& path, CacheSource& source, long long limit) {
   std::string name = folder + "/.input-XXXXXX";
-  if (mkdtemp(name.data()) == nullptr) return errno;
-  path = name + "/stdin";
   source = {"-", 0, 0};
   inputRead = true;
-  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (file < 0) {
+  // Made, locked and named for a break to remove in one step.
+  HoldPreparationBreaks();
+  if (mkdtemp(name.data()) == nullptr) {
     const int failed = errno;
-    rmdir(name.c_str());
+    ReleasePreparationBreaks();
     return failed;
   }
-  int failed = CopyInto(file, source);
-  if (close(file) != 0 && failed == 0) failed = errno;
-  if (failed != 0) RemoveStandardInputCopy(path);
-  return failed;
+  path = name + "/stdin";
+  copyLock = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int failed = copyLock < 0 ? errno : 0;
+  if (failed == 0) {
+    flock(copyLock, LOCK_EX);
+    RemoveOnPreparationBreak(path.c_str(), name.c_str());
+  } else {
+    rmdir(name.c_str());
+  }
+  ReleasePreparationBreaks();
+  if (failed != 0) return failed;
+  const int copyFailed = CopyInto(copyLock, source, limit);
+  if (copyFailed != 0) RemoveStandardInputCopy(path);
+  return copyFailed;
 }
 
 void RemoveStandardInputCopy(const std::string& path) {
+  HoldPreparationBreaks();
+  RemoveOnPreparationBreak(nullptr, nullptr);
   unlink(path.c_str());
   rmdir(path.substr(0, path.rfind('/')).c_str());
+  if (copyLock >= 0) close(copyLock);
+  copyLock = -1;
+  ReleasePreparationBreaks();
 }
 
 bool StandardInputRead() { return inputRead; }

@@ -103,6 +103,12 @@ void PassLineEnd(TextFile& file, int end) {
   }
 }
 
+FileStamp StampOf(const struct stat& info) {
+  return {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
+          static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+          static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
 }  // namespace
 
 // Only a regular file is opened: the name is looked at before opening, so that a folder,
@@ -125,6 +131,7 @@ int OpenTextFile(TextFile& file, std::string_view name) {
     return EINVAL;
   }
   posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
+  file.stamp = StampOf(info);
   file.descriptor = descriptor;
   file.atEnd = false;
   return 0;
@@ -189,7 +196,7 @@ bool EndsLine(const Byte* bytes, int from, int end) {
 // bytes. Stops at the first stretch that the end of the file cuts short or that holds
 // the text, and returns the number passed, as SkipStretchesWithout.
 long long PassStretches(TextFile& file, long long count, long long most, const Byte* text, int length,
-                        TextPlace& lastStart, TextPlace& next) {
+                        TextPlace& lastStart, TextPlace& next, LinePlaceNote note, long long linesBefore) {
   const BlockScans& scans = Scans();
   long long passed = 0;
   long long left = count;  // lines of the stretch still to pass
@@ -227,6 +234,7 @@ long long PassStretches(TextFile& file, long long count, long long most, const B
       ++passed;
       lastStart = stretchStart;
       stretchStart = next = PlaceOf(file);
+      if (note) note(file, linesBefore + passed * count, next);
       left = count;
       atLineStart = true;
       carry.length = 0;
@@ -254,7 +262,7 @@ long long PassStretches(TextFile& file, long long count, long long most, const B
 
 bool PassLines(TextFile& file, long long count, const Byte* text, int length) {
   TextPlace lastStart, next;
-  return count <= 0 || PassStretches(file, count, 1, text, length, lastStart, next) == 1;
+  return count <= 0 || PassStretches(file, count, 1, text, length, lastStart, next, nullptr, 0) == 1;
 }
 
 }  // namespace
@@ -266,10 +274,10 @@ bool SkipTextLinesWithout(TextFile& file, long long count, std::string_view text
 }
 
 long long SkipStretchesWithout(TextFile& file, long long count, long long most, std::string_view text,
-                               TextPlace& lastStart, TextPlace& next) {
+                               TextPlace& lastStart, TextPlace& next, LinePlaceNote note, long long linesBefore) {
   if (count <= 0 || most <= 0) return 0;
   return PassStretches(file, count, most, reinterpret_cast<const Byte*>(text.data()), static_cast<int>(text.size()),
-                       lastStart, next);
+                       lastStart, next, note, linesBefore);
 }
 
 TextPlace PlaceOf(const TextFile& file) {
@@ -330,6 +338,11 @@ void ReturnToPlace(TextFile& file, const TextPlace& place) {
 
 bool AtEndOfFile(TextFile& file) { return !HaveData(file); }
 
+bool UnchangedSinceOpened(const TextFile& file) {
+  struct stat info{};
+  return file.descriptor >= 0 && fstat(file.descriptor, &info) == 0 && StampOf(info) == file.stamp;
+}
+
 void CloseTextFile(TextFile& file) {
   if (kept.file == &file) kept.file = nullptr;
   if (file.descriptor >= 0) close(file.descriptor);
@@ -340,6 +353,7 @@ void CloseTextFile(TextFile& file) {
   file.markCheckedTo = 0;
   file.bufferPos = 0;
   file.pendingLineFeedSkip = false;
+  file.stamp = {};
 }
 
 }  // namespace console

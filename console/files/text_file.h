@@ -14,6 +14,15 @@ namespace console {
 constexpr int TextFileBufferSize = 64 * 1024;
 constexpr int TextFileNameCapacity = 255;
 
+// What tells that a file's bytes are the ones read before: which file it is, its size and
+// when it was last written.
+struct FileStamp {
+  unsigned long long device = 0, inode = 0;
+  long long size = -1;
+  long long writtenSeconds = 0, writtenNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
 struct TextFile {
   int descriptor = -1;
   bool atEnd = true;                 // byte 26 or the end of the data was met
@@ -23,6 +32,7 @@ struct TextFile {
   int bufferPos = 0;                 // next byte to read
   bool pendingLineFeedSkip = false;  // a CR ended the last line at the buffer's end
   ShortText<TextFileNameCapacity> name;  // the name last given to the file
+  FileStamp stamp;                       // of the file as it was opened
   // On a page of its own: a read into it copies faster than into one at any offset, and
   // each 64-byte chunk the scans load is one cache line, not parts of two.
   alignas(4096) Byte buffer[TextFileBufferSize];
@@ -54,9 +64,15 @@ TextPlace PlaceOf(const TextFile& file);
 // of SkipTextLinesWithout would, and stops at the first stretch that the end of the file
 // cuts short or that holds text. Returns the number of stretches passed; lastStart is
 // then the place where the last of them began and next the place after it (both left
-// as they were when none was passed).
+// as they were when none was passed). With note, the place after each stretch is given
+// to it with the lines before it, linesBefore being those before the place the pass
+// starts from.
+using LinePlaceNote = void (*)(const TextFile& file, long long line, const TextPlace& place);
 long long SkipStretchesWithout(TextFile& file, long long count, long long most, std::string_view text,
-                               TextPlace& lastStart, TextPlace& next);
+                               TextPlace& lastStart, TextPlace& next, LinePlaceNote note = nullptr,
+                               long long linesBefore = 0);
+// Whether the file is still as it was opened (FileStamp).
+bool UnchangedSinceOpened(const TextFile& file);
 // Keeps a copy of the bytes of the block now read that are still to be read, so that a
 // later ReturnToPlace to a place among them reads them as they were read, even when the
 // file has changed since: as a reader that had gone on from here would have found them.

@@ -2,11 +2,14 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+
+#include "console/system/preparation_breaks.h"
 
 extern char** environ;
 
@@ -62,8 +65,20 @@ CompanionRun RunCompanion(const char* name, const std::vector<std::string>& argu
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+  // A break between the start and the naming of the child would leave it running alone:
+  // the breaks wait meanwhile, and the child starts with none held.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
-  const int failed = posix_spawn(&child, run.path.c_str(), &actions, nullptr, argv.data(), environ);
+  HoldPreparationBreaks();
+  const int failed = posix_spawn(&child, run.path.c_str(), &actions, &attributes, argv.data(), environ);
+  if (failed == 0) EndOnPreparationBreak(child);
+  ReleasePreparationBreaks();
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(ends[1]);
   if (failed == 0) ReadErrors(ends[0], run.errors);
@@ -72,12 +87,24 @@ CompanionRun RunCompanion(const char* name, const std::vector<std::string>& argu
     run.errorNumber = failed;
     return run;
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  // Waited for without being reaped, so that its number names no other process while a
+  // break may still end it; then reaped with the breaks held.
+  siginfo_t ended{};
+  while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0) {
     if (errno != EINTR) {
       run.errorNumber = errno;
       return run;
     }
+  }
+  int status = 0;
+  HoldPreparationBreaks();
+  const pid_t reaped = waitpid(child, &status, 0);
+  const int waitFailed = errno;
+  EndOnPreparationBreak(0);
+  ReleasePreparationBreaks();
+  if (reaped < 0) {
+    run.errorNumber = waitFailed;
+    return run;
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;

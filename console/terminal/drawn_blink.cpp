@@ -3,10 +3,8 @@
 #include <curses.h>
 #include <term.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include "console/screen/presenting.h"
+#include "console/terminal/terminal_identity.h"
 #include "console/terminal/terminal_state.h"
 
 namespace console {
@@ -17,10 +15,6 @@ constexpr Byte BlinkBit = 0x80;
 
 BlinkDrawing& blink = terminalPlatform.blink;
 
-bool StartsWith(const char* text, const char* start) {
-  return text != nullptr && std::strncmp(text, start, std::strlen(start)) == 0;
-}
-
 bool HasBlinkingCells(const ScreenModel& model) {
   for (const auto& row : model.cells)
     for (const ScreenCell& cell : row)
@@ -28,24 +22,14 @@ bool HasBlinkingCells(const ScreenModel& model) {
   return false;
 }
 
-// Whether an environment variable is set to something.
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
 }  // namespace
 
-bool TerminalBlinks(const char* blinkString, const char* terminalType, bool inKittyOrAlacritty) {
+bool TerminalBlinks(const char* blinkString, Emulator emulator) {
   if (blinkString == nullptr || blinkString == reinterpret_cast<const char*>(-1) || *blinkString == '\0') return false;
-  if (StartsWith(terminalType, "xterm-kitty") || StartsWith(terminalType, "alacritty")) return false;
-  return !inKittyOrAlacritty;
+  return EmulatorBlinks(emulator);
 }
 
-void ChooseBlinkDrawing() {
-  bool inKittyOrAlacritty = Set("KITTY_WINDOW_ID") || Set("ALACRITTY_WINDOW_ID");
-  SetReaderBlinks(!TerminalBlinks(tigetstr("blink"), std::getenv("TERM"), inKittyOrAlacritty));
-}
+void ChooseBlinkDrawing() { SetReaderBlinks(!TerminalBlinks(tigetstr("blink"), EmulatorInUse())); }
 
 bool ReaderBlinks() { return blink.readerBlinks; }
 

@@ -1,16 +1,17 @@
 #pragma once
-// Blinking drawn by the reader itself, for terminals that show no blinking text (kitty,
-// alacritty, an entry without a blink string): the cells with the blink bit are drawn
+// Blinking drawn by the reader itself, for terminals that do not blink text as the PC
+// did (terminal_identity.h names them; and an entry without a blink string): the cells
+// with the blink bit are drawn
 // blank in the second half of each blink period, at the PC's rate, and the rows that
 // hold them are drawn again at each turn. Elsewhere the terminal's blink shows them.
 #include "console/screen/screen_model.h"
+#include "console/terminal/terminal_state.h"
 
 namespace console {
 
-// Whether the terminal blinks text: not when its entry has no blink string (nullptr), nor
-// in kitty or alacritty, known by TERM (terminalType, nullptr when unset) or, where TERM
-// names another terminal, by the window variable each of them sets (inKittyOrAlacritty).
-bool TerminalBlinks(const char* blinkString, const char* terminalType, bool inKittyOrAlacritty);
+// Whether the terminal blinks text as the PC did: not when its entry has no blink string
+// (nullptr), nor in an emulator that shows blinking text otherwise.
+bool TerminalBlinks(const char* blinkString, Emulator emulator);
 
 // Decides from the terminal in use, once the terminal library has its entry.
 void ChooseBlinkDrawing();

@@ -21,6 +21,7 @@
 #include "console/terminal/drawn_blink.h"
 #include "console/terminal/terminal_colours.h"
 #include "console/terminal/terminal_device.h"
+#include "console/terminal/terminal_identity.h"
 #include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_modes.h"
 #include "console/terminal/terminal_output.h"
@@ -153,12 +154,20 @@ void Take(int input, int output) {
   bool unicode = ChooseCharacterType();
   CheckTerminalType(output);
   OpenTerminalDevice(input, output);
+  // The emulator is asked who it is with the keys in their raw modes, so that its
+  // answers are neither echoed nor held back for a line's end.
+  termios quiet = KeyModes(found);
+  tcsetattr(input, TCSANOW, &quiet);
+  EmulatorClues clues;
+  QueryEmulator(input, clues, session.emulatorName, sizeof session.emulatorName);
+  tcsetattr(input, TCSANOW, &found);
+  SetEmulatorInUse(clues);
   // Once started, the library writes into a file in memory and never touches the
   // terminal itself: its modes are set here, and its bytes are passed on by
   // SendTerminalOutput.
   FILE* library = OpenTerminalOutput(output);
   if (library == nullptr) RefuseTerminal("the terminal cannot be set up (no room for its output)");
-  session.screen = newterm(nullptr, library, stdin);
+  session.screen = newterm(ColourTerminalType(DirectColourTypeInUse(), std::getenv("FOLIO_COLOURS"), output), library, stdin);
   if (session.screen == nullptr) RefuseTerminal("this terminal type is not known (see TERM)");
   DivertTerminalOutput();
   ChooseGlyphs(unicode);

@@ -1,9 +1,12 @@
 #include "console/terminal/terminal_colours.h"
 
+#include <term.h>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "console/terminal/drawn_blink.h"
+#include "console/terminal/terminal_identity.h"
 
 namespace console {
 
@@ -49,6 +52,8 @@ int Distance(int red, int green, int blue, unsigned rgb) {
 // An entry with direct colour counts its colours as 0xRRGGBB values.
 constexpr int DirectColours = 0x1000000;
 
+bool ThemeKept(const char* folioColours) { return folioColours != nullptr && std::strcmp(folioColours, "terminal") == 0; }
+
 short TextColour(int pc) { return pc < 8 ? terminalColour[pc] : static_cast<short>(8 + terminalColour[pc - 8]); }
 
 // With 8 colours there are 64 combinations but only pairs 1..63: light grey on black,
@@ -61,9 +66,22 @@ short EightColourPair(int text, int background) {
 
 }  // namespace
 
-bool VgaColoursWanted(const char* colourTerm, const char* folioColours) {
-  if (folioColours != nullptr && std::strcmp(folioColours, "terminal") == 0) return false;
-  return colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+bool VgaColoursWanted(const char* colourTerm, const char* folioColours, bool takesDirectColour) {
+  if (ThemeKept(folioColours)) return false;
+  return takesDirectColour || (colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 ||
+                                                         std::strcmp(colourTerm, "24bit") == 0));
+}
+
+const char* ColourTerminalType(const char* direct, const char* folioColours, int output) {
+  if (ThemeKept(folioColours) || direct == nullptr) return nullptr;
+  int found = 0;
+  if (setupterm(nullptr, output, &found) != OK) return nullptr;
+  int colours = tigetnum("colors");
+  del_curterm(cur_term);
+  if (colours >= DirectColours) return nullptr;  // the entry in use has direct colour already
+  if (setupterm(direct, output, &found) != OK) return nullptr;  // not installed
+  del_curterm(cur_term);
+  return direct;
 }
 
 unsigned VgaColour(int pc) { return vgaColours[pc & 15]; }
@@ -83,10 +101,10 @@ short NearestTableColour(unsigned rgb) {
   return static_cast<short>(best);
 }
 
-int PcColourValue(int pc, int colours, const char* colourTerm, const char* folioColours) {
-  bool themeKept = folioColours != nullptr && std::strcmp(folioColours, "terminal") == 0;
-  if (colours >= DirectColours) return themeKept && pc < 8 ? TextColour(pc) : static_cast<int>(VgaColour(pc));
-  if (colours >= 256 && VgaColoursWanted(colourTerm, folioColours)) return NearestTableColour(VgaColour(pc));
+int PcColourValue(int pc, int colours, const char* colourTerm, const char* folioColours, bool takesDirectColour) {
+  if (colours >= DirectColours) return ThemeKept(folioColours) && pc < 8 ? TextColour(pc) : static_cast<int>(VgaColour(pc));
+  if (colours >= 256 && VgaColoursWanted(colourTerm, folioColours, takesDirectColour))
+    return NearestTableColour(VgaColour(pc));
   return TextColour(pc);
 }
 
@@ -98,7 +116,8 @@ void StartColours() {
     // The colours the terminal library is given for the sixteen PC colours.
     int pcColourValues[16];
     for (int pc = 0; pc < 16; ++pc)
-      pcColourValues[pc] = PcColourValue(pc, COLORS, std::getenv("COLORTERM"), std::getenv("FOLIO_COLOURS"));
+      pcColourValues[pc] = PcColourValue(pc, COLORS, std::getenv("COLORTERM"), std::getenv("FOLIO_COLOURS"),
+                                         DirectColourTypeInUse() != nullptr);
     for (int background = 0; background < 8; ++background)
       for (int text = 0; text < 16; ++text)
         init_extended_pair(1 + background * 16 + text, pcColourValues[text], pcColourValues[background]);

@@ -104,6 +104,15 @@ struct Session {
   bool tooSmall = false;    // the notice asking for a larger window is up
   bool outputLost = false;  // an update was given up: the terminal's screen is unknown
   bool leaving = false;     // the user left from the notice: nothing waits for the window now
+  char emulatorName[64] = "";  // what the emulator answered to XTVERSION, if anything
+};
+
+// The emulator the reader runs in, as told at the start (terminal_identity.cpp): the
+// one that draws, and whether a multiplexer (tmux, GNU screen) stands between.
+enum class Emulator { Unknown, Xterm, Vte, Urxvt, St, Foot, Kitty, Alacritty, GnuScreen, Tmux, LinuxConsole };
+struct EmulatorFound {
+  Emulator emulator = Emulator::Unknown;
+  bool multiplexed = false;
 };
 
 struct TerminalPlatform {
@@ -116,6 +125,7 @@ struct TerminalPlatform {
   TerminalModeBytes modes;  // keypad transmit and Alt as Esc
   KeyReading keys;
   Session session;
+  EmulatorFound emulator;
 };
 
 extern TerminalPlatform terminalPlatform;

@@ -18,6 +18,7 @@
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
 #include "shell/program.h"
+#include "shell/reading_positions.h"
 #include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
 #include "tests/support/run_program.h"
@@ -47,6 +48,11 @@ BindRun Bind(const Strings& arguments) {
 }
 
 using testing_support::FileBytes;
+
+Strings operator+(Strings first, const Strings& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
 
 // Every file and folder under the current folder, with the files' bytes.
 std::map<std::string, std::string> FolderContents() {
@@ -170,6 +176,43 @@ TEST_F(BookMaking, TwentyChaptersWithNamesOfTheirOwn) {
     EXPECT_EQ(book.chapterTitles[k - 1], "Part " + std::to_string(k));
     EXPECT_EQ(book.chapters[k - 1], Strings{"Part " + std::to_string(k)}) << book.fileNames[k - 1];
   }
+}
+
+// A book rebuilt over itself keeps its chapter files' names, whatever the runs before,
+// so that a reader resuming a chapter unchanged or grown finds it where it was left.
+TEST_F(BookMaking, ARebuiltBookKeepsItsChapterFileNamesAndItsReadersPlaces) {
+  std::string policy = "Policy\n";
+  for (int k = 1; k <= 100; ++k) policy += "policy line " + std::to_string(k) + "\n";
+  Text("policy.txt", policy);
+  Text("notes.txt", "Notes\nof the harbour\n");
+  const Strings arguments = {"--no-sound", "-o", "book", "texts/policy.txt", "texts/notes.txt"};
+  ASSERT_EQ(Bind(arguments).status, 0);
+  const std::string state = folder.path() + "/state";
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  shell::resumeReading = true;
+  fs::current_path("book");
+  const std::string pageDown("\0Q", 2);
+  EXPECT_EQ(testing_support::RunProgram({{0, "\r"}, {1000, pageDown}, {1100, pageDown}, {1200, "\x1b"}, {1300, "\x1b"}}), 0);
+  const Strings names = ReadBack().fileNames;
+  EXPECT_EQ(names, (Strings{"01policy.txt", "02notes.txt"}));
+  fs::current_path("..");
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("rebuilt " + std::to_string(run) + " times");
+    if (run == 2) Text("policy.txt", policy + "a line more\n");
+    const BindRun rebuilt = Bind(Strings{"--force"} + arguments);
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.errors;
+    fs::current_path("book");
+    EXPECT_EQ(ReadBack().fileNames, names);
+    Strings present;
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) present.push_back(entry.path().filename());
+    std::ranges::sort(present);
+    EXPECT_EQ(present, (Strings{"01policy.txt", "02notes.txt", "book.cfg"}));
+    EXPECT_EQ(testing_support::RunProgram({{0, "\r"}}), KeysRanOut);
+    EXPECT_EQ(TrimmedRow(1), "policy line 46") << ScreenDump();
+    fs::current_path("..");
+  }
+  shell::resumeReading = false;
+  unsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(BookMaking, ReportsTheCharactersWrittenAsStandIns) {
@@ -353,7 +396,7 @@ TEST_F(BookMaking, ForcedNothingButTheOldChapterFilesGoes) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator("book"))
     left.push_back(entry.path().lexically_relative("book"));
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (Strings{"01a1.txt", "afterend.txt", "book.cfg", "folder", "link.txt", "sub",
+  EXPECT_EQ(left, (Strings{"01a.txt", "afterend.txt", "book.cfg", "folder", "link.txt", "sub",
                            "sub/inner.txt", "unnamed.txt", "verylongname.txt"}));
   EXPECT_TRUE(fs::exists("outside.txt"));
 }
@@ -371,7 +414,7 @@ TEST_F(BookMaking, ForcedTheNewBooksFilesStay) {
   } cases[] = {
       {{"book.cfg"}, {"01a.txt", "book.cfg"}},
       {{"BOOK.CFG", "Book.cfg"}, {"01a.txt", "BOOK.CFG", "Book.cfg", "book.cfg"}},
-      {{"01A.TXT", "x.txt"}, {"01a1.txt", "book.cfg"}},
+      {{"01A.TXT", "x.txt"}, {"01a.txt", "book.cfg"}},  // its plain name again once the old file is gone
   };
   for (const auto& [oldNames, left] : cases) {
     fs::remove_all("book");

@@ -237,10 +237,13 @@ TEST_F(CommandLineRun, ABookInAnotherFolderIsCheckedAsIfStartedThere) {
   const std::string parent = folder.path().substr(0, folder.path().rfind('/'));
   ASSERT_EQ(chdir(parent.c_str()), 0);
   const Outcome fromAbove = RunFolio({"--check", folder.path().substr(parent.size() + 1)});
+  const Outcome byConfig = RunFolio({"--check", folder.path().substr(parent.size() + 1) + "/book.cfg"});
   ASSERT_EQ(chdir(folder.path().c_str()), 0);
   const Outcome fromInside = RunFolio({"--check"});
   EXPECT_EQ(fromAbove.status, 0) << fromAbove.output;
   EXPECT_EQ(fromAbove.output, fromInside.output);
+  EXPECT_EQ(byConfig.status, 0) << byConfig.output << byConfig.errors;
+  EXPECT_EQ(byConfig.output, fromInside.output) << "BOOK/book.cfg is the book in BOOK";
   EXPECT_NE(fromAbove.output.find("   1  One"), std::string::npos) << fromAbove.output;
 }
 
@@ -306,6 +309,14 @@ TEST_F(CommandLineRun, StandardInputIsTheTextAndTheKeysComeFromTheTerminal) {
   // no copy of standard input is left
   for (const fs::directory_entry& entry : fs::directory_iterator(cacheHome + "/folio"))
     EXPECT_FALSE(entry.path().filename().string().starts_with(".input-")) << entry.path();
+}
+
+// With no argument, --check checks a text piped in, as the reader would read it.
+TEST_F(CommandLineRun, CheckWithATextPipedInChecksThatText) {
+  const Outcome check = RunFolio({"--check"}, Piping(Story, "", ""));
+  EXPECT_EQ(check.status, 0) << check.output << check.errors;
+  EXPECT_TRUE(check.output.starts_with("Made by folio-bind from standard input\n")) << check.output;
+  EXPECT_NE(check.output.find("   1  My Story"), std::string::npos) << check.output;
 }
 
 // --check FILE shows what the file was made into without touching the terminal; a book

@@ -94,7 +94,8 @@ TEST(CommandLine, TheBookIsAFolderAFileOrStandardInputByWhatTheArgumentNames) {
   const SourceCase cases[] = {
       {{}, false, false, BookSource::Folder},
       {{}, false, true, BookSource::StandardInput},
-      {{"--check"}, false, true, BookSource::Folder},  // a script's check of its folder
+      {{"--check"}, false, false, BookSource::Folder},
+      {{"--check"}, false, true, BookSource::StandardInput},  // checked as it would be read
       {{"--check", "-"}, false, true, BookSource::StandardInput},
       {{"-"}, false, false, BookSource::StandardInput},
       {{"--resume", "-"}, false, true, BookSource::StandardInput},
@@ -115,6 +116,35 @@ TEST(CommandLine, TheBookIsAFolderAFileOrStandardInputByWhatTheArgumentNames) {
     SCOPED_TRACE(described + (c.namesRegularFile ? " (a file)" : "") + (c.inputIsText ? " < text" : ""));
     EXPECT_NE(line.action, StartAction::Refuse);
     EXPECT_EQ(line.source, c.source);
+  }
+}
+
+// BOOK/book.cfg names the book in BOOK, in whatever letter case the file's name is.
+TEST(CommandLine, ABookConfigFileNamesTheBookInItsFolder) {
+  struct ConfigCase {
+    const char* argument;
+    bool namesRegularFile;
+    shell::BookSource source;
+    const char* book;  // nullptr: the current folder
+  };
+  using shell::BookSource;
+  const ConfigCase cases[] = {
+      {"books/harbour/book.cfg", true, BookSource::Folder, "books/harbour"},
+      {"../BOOK.CFG", true, BookSource::Folder, ".."},
+      {"book.cfg", true, BookSource::Folder, nullptr},
+      {"/book.cfg", true, BookSource::Folder, "/"},
+      {"notes/book.cfg.txt", true, BookSource::File, "notes/book.cfg.txt"},
+      {"shelf/book.cfg", false, BookSource::Folder, "shelf/book.cfg"},  // a folder of that name
+  };
+  for (const ConfigCase& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const char* arguments[] = {"folio", "--check", c.argument};
+    shell::CommandLine line = shell::ReadCommandLine(3, arguments, nullptr);
+    shell::ChooseBookSource(line, c.namesRegularFile, true);
+    EXPECT_EQ(line.action, StartAction::Check);
+    EXPECT_EQ(line.source, c.source);
+    if (c.book == nullptr) EXPECT_EQ(line.book, nullptr);
+    else EXPECT_STREQ(line.book, c.book);
   }
 }
 

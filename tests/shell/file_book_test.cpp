@@ -160,6 +160,30 @@ TEST_F(FileBookTest, StandardInputIsMadeIntoABookFoundAgainByItsBytes) {
   for (const std::string& name : Entries(root)) EXPECT_TRUE(name.starts_with("stdin-")) << "a copy is left: " << name;
 }
 
+// Standard input is copied into the cache up to the cache's own bound: a longer text is
+// refused in one line, and no part of its copy is left.
+TEST_F(FileBookTest, StandardInputLongerThanTheCacheHoldsIsRefused) {
+  const std::string text = "Long\n\n" + std::string(65536, 'x') + "\n";
+  const struct {
+    long long limit;
+    int status;
+    std::string problem;
+  } cases[] = {
+      {65536, 1, "standard input: longer than the 64 KiB the cache folder " + root +
+                     " holds; make a book of it with folio-bind"},
+      {static_cast<long long>(text.size()), 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    InputFrom input(folder.path() + "/piped", text);
+    shell::FileBook book;
+    std::string problem;
+    EXPECT_EQ(shell::FindOrMakeFileBook(nullptr, root, book, problem, c.limit), c.status);
+    EXPECT_EQ(problem, c.problem);
+    for (const std::string& name : Entries(root)) EXPECT_FALSE(name.starts_with(".input")) << name;
+  }
+}
+
 // A second run for the same file while the first makes its book waits for it and reads
 // the book the first one made, instead of making it again.
 TEST_F(FileBookTest, ABookBeingMadeIsWaitedForAndNotMadeTwice) {

@@ -327,4 +327,66 @@ TEST_F(LineWindow, AChapterLongerThan32500LinesIsReadToItsEndAndBack) {
   EXPECT_EQ(viewer::fileLineMark, 400);
 }
 
+// A move back reads on from the nearest window start noted before it, at any depth: the
+// blocks read (each looks at the clock) are no more than those of a move back near the
+// chapter's start. Once the chapter has changed, nothing noted is trusted.
+TEST_F(LineWindow, AMoveBackDeepInAChapterReadsNoMoreThanOneNearItsStart) {
+  const long long chapterLines = 200000;  // of 2.4 MB, read in blocks of 64 KiB
+  LoadAndMoveForward(chapterLines, 2);
+  auto readingsOfAMoveBack = [] {
+    WatchingBackend watch;
+    viewer::current = 24;
+    viewer::PageBack();
+    return watch.clockReadings;
+  };
+  const long long nearTheStart = readingsOfAMoveBack();
+  ASSERT_EQ(WindowProblems(chapterLines), "");
+  viewer::current = 376;
+  viewer::PageForwardUntil({});
+  ASSERT_FALSE(viewer::moreAfter);
+  for (int back = 1; back <= 30; ++back) {
+    EXPECT_LE(readingsOfAMoveBack(), nearTheStart) << "move back " << back;
+    ASSERT_EQ(WindowProblems(chapterLines), "") << "move back " << back;
+  }
+
+  folder.Write("chapter.txt", testing_support::NumberedLines("changed", chapterLines));
+  const long long fileLine = viewer::fileLineMark - 400 - 300 + 1;  // in slot 1 after the move
+  EXPECT_GT(readingsOfAMoveBack(), 10 * nearTheStart);
+  EXPECT_EQ(viewer::lines[1].view(), "changed " + std::to_string(fileLine));
+}
+
+// End, or the moves to a resumed page, over lines read before: straight to the window
+// starts noted on the way, reading a few blocks, and to the window, and the file's place,
+// that moving on one window at a time reaches.
+TEST_F(LineWindow, MovesOnOverLinesReadBeforeGoStraightToTheirNotedPlaces) {
+  const long long chapterLines = 200000;
+  LoadAndMoveForward(chapterLines, 0);
+  struct Reached {
+    Snapshot window;
+    console::TextPlace place;
+    long long readings;
+  };
+  auto moveOn = [](long long most) {
+    WatchingBackend watch;
+    viewer::current = 376;
+    viewer::PageForwardUntil({}, most);
+    return Reached{Take(), console::PlaceOf(toolkit::chapterFile), watch.clockReadings};
+  };
+  const Reached first = moveOn(viewer::AllMoves);
+  ASSERT_EQ(WindowProblems(chapterLines), "");
+  for (long long most : {viewer::AllMoves, 1LL, 2LL, 3LL, 64LL, 65LL, 66LL, 129LL, 500LL}) {
+    SCOPED_TRACE("at most " + std::to_string(most) + " moves");
+    viewer::LoadChapterStart();
+    const Reached again = moveOn(most);
+    ASSERT_EQ(WindowProblems(chapterLines), "");
+    if (most == viewer::AllMoves) {
+      EXPECT_EQ(again.window, first.window);
+      EXPECT_EQ(again.place.offset, first.place.offset);
+      EXPECT_LT(again.readings * 5, first.readings);
+    } else {
+      EXPECT_EQ(viewer::fileLineMark, 400 + 300 * most);
+    }
+  }
+}
+
 }  // namespace

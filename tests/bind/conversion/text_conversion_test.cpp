@@ -178,7 +178,7 @@ TEST(TextConversion, NoLineIsLongerThanThePageOrHoldsALineEndOrTheEndMark) {
   }
 }
 
-TEST(TextConversion, TheTitleIsTheFirstNonBlankLineTrimmedAndCutTo35) {
+TEST(TextConversion, TheTitleIsTheFirstLineThatMayTitleItTrimmedAndCutTo80) {
   const struct {
     const char* name;
     std::string bytes;
@@ -187,15 +187,41 @@ TEST(TextConversion, TheTitleIsTheFirstNonBlankLineTrimmedAndCutTo35) {
       {"the first line", "Chapter One\nText\n", "Chapter One"},
       {"after blank lines, trimmed", "\n   \n\t\r\n  \tThe Harbour  \t\nText", "The Harbour"},
       {"a line of a page break only is blank", "\x0C\nTitle", "Title"},
-      {"cut to 35, the blank at the cut dropped", "The Ferryman and the Weather of it Long",
-       "The Ferryman and the Weather of it"},
+      {"cut to 80, the blank at the cut dropped", std::string(79, 'a') + " Long", std::string(79, 'a')},
       {"converted", "\u201CCaf\u00E9\u201D", "\"Caf\x82\""},
-      {"from a line that is wrapped", std::string(100, 'w'), std::string(35, 'w')},
+      {"from a line that is wrapped", std::string(100, 'w'), std::string(80, 'w')},
       {"no text at all", "\n \n\t\n", ""},
+      {"not an image, a row of links or an address", "[image: full-screen image of Thomas]\nHome | Up | Next\n"
+       "http://example.org/\n* * *\nThomas Comes Home\n", "Thomas Comes Home"},
+      {"images only", "[image: logo]\n\n[image: cover]\n", ""},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(Convert(test.bytes, Encoding::Utf8).title, test.title);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What 437 lacks of other scripts, in Latin letters that keep what tells words apart.
+TEST(TextConversion, OtherScriptsAreWrittenAsTheirReadersWriteThemInLatin) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"Russian keeps zh, sh, shch, ch, ya", "\u041C\u044B \u0436\u0438\u043B\u0438, \u0449\u0443\u043A\u0430, "
+                                             "\u0447\u0430\u0439, \u044F\u0440",
+       "My zhili, shchuka, chay, yar"},
+      {"Japanese gets Japanese readings", "\u4E3B\u8981\u306A\u9053", "shuyou na michi"},
+      {"Japanese kanji without kana stay as ICU reads them", "\u4E3B\u8981", "zhu yao"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Converted converted = Convert(test.text, Encoding::Utf8);
+    EXPECT_EQ(converted.lines, Lines{test.line});
   }
 }
 

@@ -175,12 +175,46 @@ TEST_F(BindingKinds, ManyChaptersJoinedIntoParts) {
   ASSERT_EQ(run.status, 0) << run.errors;
   const Book book = ReadBook(BookPath());
   ASSERT_EQ(book.chapterTitles.size(), 20u);
-  EXPECT_EQ(book.chapterTitles[0], "Chapter 1 - Chapter 2");
+  EXPECT_EQ(book.chapterTitles[0], "Chapters 1 to 2");
+  EXPECT_EQ(book.titleLines, Strings{"Chapter 1"}) << "the first heading, not the first part's title";
   EXPECT_EQ(book.chapters[0], "Chapter 1\n\nText 1.\n\nChapter 2\n\nText 2.\n");
   const BindRun fewer = Bind({"-o", BookPath(), "--force", "--max-chapters", "3", In("long.md")});
   ASSERT_EQ(fewer.status, 0) << fewer.errors;
-  EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"Chapter 1 - Chapter 11", "Chapter 12 - Chapter 20",
-                                                          "Chapter 21 - Chapter 30"}));
+  EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"Chapters 1 to 11", "Chapters 12 to 20",
+                                                          "Chapters 21 to 30"}));
+}
+
+// The title box is never empty: a book that names no title of its own is named by its
+// first heading or title line, the folder its files were given in, or the file's name;
+// and a heading's link mark or an image's alt text is no menu title.
+TEST_F(BindingKinds, TheTitleBoxIsNeverEmpty) {
+  fs::create_directory(In("licences"));
+  Write("licences/GPL-3", "GNU GENERAL PUBLIC LICENSE\nVersion 3\n");
+  Write("licences/LGPL-2.1", "GNU LESSER GENERAL PUBLIC LICENSE\nVersion 2.1\n");
+  Write("storms.txt", "\n  A Winter of Storms at the Harbour of the Northern Isles\n\nRain.\n");
+  Write("GFDL-1.3", "[image: logo]\n* * *\n");
+  Write("types.html", "<html><body><h1>Built-in Types \u00B6</h1><p>x</p><h2>[image: a diagram]</h2><p>Numbers</p>"
+                      "</body></html>");
+  const struct {
+    Strings files;
+    Strings titleLines;
+    Strings chapterTitles;
+  } cases[] = {
+      {{"licences/GPL-3", "licences/LGPL-2.1"}, {"licences"}, {"GNU GENERAL PUBLIC LICENSE", "GNU LESSER GENERAL PUBLIC LICENSE"}},
+      {{"storms.txt"}, {"A Winter of Storms at the Harbour", "of the Northern Isles"}, {"A Winter of Storms at the Harbour"}},
+      {{"GFDL-1.3"}, {"GFDL-1.3"}, {"GFDL-1.3"}},
+      {{"types.html"}, {"Built-in Types"}, {"Built-in Types", "Numbers"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.files.front());
+    Strings arguments = {"--force", "-o", BookPath()};
+    for (const std::string& file : c.files) arguments.push_back(In(file));
+    const BindRun run = Bind(arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const Book book = ReadBook(BookPath());
+    EXPECT_EQ(book.titleLines, c.titleLines);
+    EXPECT_EQ(book.chapterTitles, c.chapterTitles);
+  }
 }
 
 TEST_F(BindingKinds, TitlesGivenFileNamesAndSqueezedBlanks) {
@@ -190,7 +224,7 @@ TEST_F(BindingKinds, TitlesGivenFileNamesAndSqueezedBlanks) {
   Write("other.txt", "Other\n");
   const BindRun run = Bind({"-o", BookPath(), "-c", "The Other", In("other.txt"), In("gpl-2.0.txt"), In("gpl_3.txt"), In("ls.txt")});
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"The Other", "gpl 2.0", "gpl 3", "LS(1) User Commands LS(1)"}));
+  EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"The Other", "gpl-2.0", "gpl 3", "LS(1) User Commands LS(1)"}));
 }
 
 struct RefusedCase {

@@ -1,5 +1,5 @@
 // Many chapters joined into parts: the measure of the first reading, balanced parts, part
-// titles cut fairly, and the joined text with each inner chapter's heading on a line of
+// titles by the range they hold, and the joined text with each inner chapter's heading on a line of
 // its own after a blank line.
 #include "bind/sources/chapter_parts.h"
 
@@ -56,12 +56,48 @@ TEST(ChapterParts, SharesPartsAmongInputs) {
   EXPECT_EQ(bind::ShareParts({5, 5, 5}, 2), (std::vector<int>{1, 1, 1}));
 }
 
-TEST(ChapterParts, TitlesPartsAfterTheirFirstAndLastChapter) {
-  EXPECT_EQ(bind::PartTitle("I. Loomings", "III. The Spouter"), "I. Loomings - III. The Spouter");
-  EXPECT_EQ(bind::PartTitle("CHAPTER I. In Which the Story Begins", "CHAPTER II. The Road"),
-            "CHAPTER I. In - CHAPTER II. The");
-  EXPECT_EQ(bind::PartTitle("I", "CHAPTER II. A Very Long Title Indeed"), "I - CHAPTER II. A Very Long Title");
-  EXPECT_EQ(bind::PartTitle("CHAPTER I. A Very Long Title Indeed", "II"), "CHAPTER I. A Very Long Title - II");
+// Parts are named by the range they hold, in words a reader knows.
+TEST(ChapterParts, TitlesPartsByTheRangeTheyHold) {
+  const std::vector<std::pair<bind::PartEnds, std::string>> cases = {
+      {{"Chapter 3. The Old Man", "Chapter 9. The Storm"}, "Chapters 3 to 9"},
+      {{"CHAPTER III", "CHAPTER IX. Home Again"}, "Chapters III to IX"},
+      {{"I. Loomings", "III. The Spouter"}, "Chapters I to III"},
+      {{"12. Pools", "14. Build outputs"}, "Chapters 12 to 14"},
+      {{"Book 2: The Sea", "Book 4: The Shore"}, "Books 2 to 4"},
+      {{"Santi Parva Section 1", "Santi Parva Section 8"}, "Santi Parva Sections 1 to 8"},
+      {{"santi parva", "santi parva adhyaya"}, "Santi Parva"},
+      {{"The Ninja build system", "Philosophical overview"}, "The Ninja build - Philosophical"},
+      {{"I", "CHAPTER II. A Very Long Title Indeed"}, "I - CHAPTER II. A Very Long Title"},
+      {{"Chapter 3", "Epilogue"}, "Chapter 3 - Epilogue"},
+      {{"THE LONG HARBOUR", "CHAPTER III. The Gull Rope"}, "THE LONG HARBOUR - CHAPTER III"},
+      {{"Copyright (c) The Regents of the University", "", true}, "Copyright (c) The Regents of the"},
+      {{"", ""}, "Part 13"},
+  };
+  std::vector<bind::PartEnds> parts;
+  for (const auto& [ends, title] : cases) parts.push_back(ends);
+  const std::vector<std::string> titles = bind::PartTitles(parts);
+  ASSERT_EQ(titles.size(), cases.size());
+  for (size_t k = 0; k < cases.size(); ++k) {
+    EXPECT_EQ(titles[k], cases[k].second) << cases[k].first.first << " / " << cases[k].first.last;
+    EXPECT_LE(titles[k].size(), 35u);
+  }
+}
+
+// A title that repeats what the chapter starts with is not written again inside a part;
+// an image's alt text is no title.
+TEST(ChapterParts, AHeadingTheTextHoldsIsWrittenOnce) {
+  const std::vector<SourceChapter> chapters = {
+      {"CHAPTER I. The Road", "CHAPTER I.\nThe Road\n\nDust.\n"},
+      {"CHAPTER II. The Inn", "CHAPTER II.\nThe Inn\n\nBeer.\n"},
+      {"", "[image: full-screen image of Thomas]\n\nThomas Comes Home\n\nRain.\n"},
+      {"", "[image: a map]\nThe Map\n"},
+  };
+  const std::vector<RecordedChapter> expected = {
+      {"Chapters I to II", "CHAPTER I.\nThe Road\n\nDust.\n\nCHAPTER II.\nThe Inn\n\nBeer.\n"},
+      {"Thomas Comes Home - The Map",
+       "[image: full-screen image of Thomas]\n\nThomas Comes Home\n\nRain.\n\n[image: a map]\nThe Map\n"},
+  };
+  EXPECT_EQ(Joined(chapters, 2), expected);
 }
 
 TEST(ChapterParts, JoinsChaptersIntoParts) {
@@ -74,7 +110,7 @@ TEST(ChapterParts, JoinsChaptersIntoParts) {
   };
   const std::vector<RecordedChapter> expected = {
       {"I. One - Given Two", "I. One\n\nText one.\n\nGiven Two\nTwo's text, no heading.\n\n"},
-      {"III. Three - IV. Four", "III. Three\ntext\n\nIV. Four\n"},
+      {"Chapters III to IV", "III. Three\ntext\n\nIV. Four\n"},
   };
   EXPECT_EQ(Joined(chapters, 2), expected);
 }

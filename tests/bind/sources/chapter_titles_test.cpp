@@ -1,5 +1,5 @@
-// The menu's titles: -c titles, file names where first lines repeat, squeezed blanks; and
-// which source a FILE is read by.
+// The menu's titles: -c titles, file names where first lines repeat, squeezed blanks; the
+// names file names give; and which source a FILE is read by.
 #include "bind/sources/chapter_titles.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "bind/bind_fault.h"
 #include "bind/sources/source_kind.h"
+#include "bind/writing/chapter_names.h"
 
 namespace {
 
@@ -32,8 +33,25 @@ TEST(ChapterTitles, FileNamesWhereFirstLinesRepeat) {
       {"A title given by the source, which is far too long", false, "x.txt"},
   };
   EXPECT_EQ(bind::MenuTitles(chapters, {}, Upper),
-            (std::vector<std::string>{"GPL 2.0", "GPL 3", "MIT License", "LS(1) User Commands",
-                                      "A title given by the source, which is far too long"}));
+            (std::vector<std::string>{"GPL-2.0", "GPL 3", "MIT License", "LS(1) User Commands",
+                                      "A title given by the source, which"}));
+}
+
+// Every title on the menu is its own: titles still alike after the file names are numbered
+// among themselves, cut before a word to make room.
+TEST(ChapterTitles, TitlesAlikeAreNumbered) {
+  const std::vector<bind::ChapterTitleSource> chapters = {
+      {"Santi Parva", false, ""},
+      {"Santi Parva", false, ""},
+      {"Anusasana Parva", false, ""},
+      {"SANTI PARVA", false, ""},
+      {"The Book of the Long and Winding Roads West", false, ""},
+      {"The Book of the Long and Winding Roads East", false, ""},
+  };
+  EXPECT_EQ(bind::MenuTitles(chapters, {}, Upper),
+            (std::vector<std::string>{"Santi Parva (1 of 3)", "Santi Parva (2 of 3)", "Anusasana Parva",
+                                      "SANTI PARVA (3 of 3)", "The Book of the Long and (1 of 2)",
+                                      "The Book of the Long and (2 of 2)"}));
 }
 
 TEST(ChapterTitles, GivenTitlesComeFirst) {
@@ -51,6 +69,19 @@ TEST(ChapterTitles, FileNameTitles) {
   EXPECT_EQ(bind::FileNameTitle("/usr/share/doc/the_big-book.txt"), "the big book");
   EXPECT_EQ(bind::FileNameTitle("README"), "README");
   EXPECT_EQ(bind::FileNameTitle(".profile"), ".profile");
+  EXPECT_EQ(bind::FileNameTitle("/usr/share/common-licenses/GFDL-1.2"), "GFDL-1.2");
+  EXPECT_EQ(bind::FileNameTitle("LGPL-2.1"), "LGPL-2.1");
+  EXPECT_EQ(bind::FileNameTitle("notes/release-2.10.md.gz"), "release-2.10");
+  EXPECT_EQ(bind::FileNameTitle("Apache-2.0.txt"), "Apache-2.0");
+}
+
+// A chapter file's letters keep a version's digits too, so that GFDL-1.2 and GFDL-1.3
+// are told apart.
+TEST(ChapterFileNames, KeepVersionNumbers) {
+  EXPECT_EQ(bind::ChapterFileName("/usr/share/common-licenses/GFDL-1.2", 6), "06gfdl12.txt");
+  EXPECT_EQ(bind::ChapterFileName("GFDL-1.3", 7), "07gfdl13.txt");
+  EXPECT_EQ(bind::ChapterFileName("notes.txt.gz", 1), "01notes.txt");
+  EXPECT_EQ(bind::ChapterFileName("The Harbour.md", 3, 1), "03theha1.txt");
 }
 
 TEST(SourceKind, ToldByFirstBytesThenName) {

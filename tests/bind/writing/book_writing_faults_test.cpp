@@ -209,6 +209,51 @@ TEST_F(BookWritingFaults, BookCfgIsTheOnePointOfCommit) {
   }
 }
 
+// The book.cfg lines above the file names (titles, settings) and the chapters' bytes: the
+// book as its reader sees it, whatever its files are named.
+Strings BookWithoutNames(const fs::path& folder) {
+  const Strings listed = ListedBook(folder);
+  std::string config = listed.front();
+  size_t at = 0;
+  for (int k = 0; k < 27 && at != std::string::npos; ++k) at = config.find('\n', at + 1);
+  Strings book = {config.substr(0, at)};
+  book.insert(book.end(), listed.begin() + 1, listed.end());
+  return book;
+}
+
+// A rebuild whose chapters take their old names again, each rename failing in turn (EIO)
+// or the run killed at it: the folder holds the old book or the new one whole, and the
+// next run leaves the plain names and nothing unlisted.
+TEST_F(BookWritingFaults, ARebuildCutOffWhileItsNamesSettleLeavesABookWhole) {
+  if (Shell("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string renames = "rename,renameat,renameat2,link,linkat";
+  for (const char* fault : {"error=EIO", "signal=KILL"}) {
+    for (int when = 1; when <= 10; ++when) {
+      SCOPED_TRACE(std::string(fault) + " at rename or link " + std::to_string(when));
+      fs::remove_all("book");
+      folder.Write("one.txt", "Old one\n");
+      folder.Write("two.txt", "Old two\n");
+      ASSERT_EQ(Shell(Bind + " -o book one.txt two.txt"), 0);
+      const Strings oldBook = BookWithoutNames("book");
+      const Strings oldNames = {"01one.txt", "02two.txt"};
+      folder.Write("one.txt", "New one\nand more\n");
+      const std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=" + renames +
+                                 " -e inject=" + renames + ":" + fault + ":when=" + std::to_string(when);
+      Shell(strace + " " + Bind + " --force -o book one.txt two.txt 2>/dev/null");
+      const Strings book = BookWithoutNames("book");
+      ASSERT_EQ(Shell(Bind + " -o new one.txt two.txt"), 0);
+      const Strings newBook = BookWithoutNames("new");
+      fs::remove_all("new");
+      EXPECT_TRUE(book == oldBook || book == newBook);
+      ASSERT_EQ(Shell(Bind + " --force -o book one.txt two.txt 2>/dev/null"), 0);
+      EXPECT_EQ(BookWithoutNames("book"), newBook);
+      EXPECT_EQ(UnlistedFiles("book"), Strings{}) << "the next run removes what was left";
+      const std::string config = FileBytes("book/book.cfg");
+      for (const std::string& name : oldNames) EXPECT_NE(config.find("\r\n" + name + "\r\n"), std::string::npos) << name;
+    }
+  }
+}
+
 // A break signal mid-write removes the passing files (and the folder the run made) and
 // ends the run with that signal.
 TEST_F(BookWritingFaults, ABreakSignalRemovesWhatTheRunWrote) {

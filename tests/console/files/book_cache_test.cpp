@@ -4,6 +4,7 @@
 #include "console/files/book_cache.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,6 +258,43 @@ TEST(BookCache, TheBoundRemovesCopiesOfStandardInputLeftForADay) {
   EXPECT_EQ(console::BoundCache(root, {}), 0);
   EXPECT_EQ(Kept(root), (std::vector<std::string>{".input", "a"}));
   EXPECT_TRUE(fs::exists(root + "/.input-new/stdin"));
+}
+
+// A copy of standard input counts in the bytes of the bound: one whose run holds it
+// stays whatever the bound, one no run holds goes first when the bytes are too many.
+TEST(BookCache, TheBoundCountsCopiesOfStandardInput) {
+  struct Case {
+    CacheBound bound;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {{1, 1LL << 30}, {".input-held", ".input-left", "b"}},  // too many books: no copy goes for it
+      {{50, 21000}, {".input-held", "a", "b"}},  // each copy 10000 bytes, each entry a little over 1000
+      {{50, 11500}, {".input-held", "b"}},
+      {{50, 0}, {".input-held"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bound.books) + " books, " + std::to_string(c.bound.bytes) + " bytes");
+    testing_support::TemporaryFolder folder;
+    const std::string root = folder.path() + "/folio";
+    MakeEntry(root, Source("a"), 1000, 1000);
+    MakeEntry(root, Source("b"), 1000, 2000);
+    for (const char* name : {"/.input-held", "/.input-left"}) {
+      fs::create_directories(root + name);
+      std::ofstream(root + name + "/stdin") << std::string(10000, 'x');
+    }
+    const int held = open((root + "/.input-held/stdin").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    console::BoundCache(root, c.bound);
+    close(held);
+    std::vector<std::string> kept;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+      const std::string name = entry.path().filename().string();
+      kept.push_back(name.starts_with('.') ? name : name.substr(0, name.rfind('-')));
+    }
+    std::ranges::sort(kept);
+    EXPECT_EQ(kept, c.kept);
+  }
 }
 
 // An entry removed while another opener waited for its lock is opened afresh, not used

@@ -9,18 +9,27 @@ namespace {
 
 using console::BlinkHalfPeriodMicros;
 
+// The reader blinks where the emulator does not blink text as the PC did, and where the
+// entry has no blink string.
 TEST(DrawnBlinkTest, BlinksWhereTheTerminalCannot) {
+  using console::Emulator;
   const char* blink = "\x1b[5m";
-  EXPECT_TRUE(console::TerminalBlinks(blink, "xterm-256color", false));
-  EXPECT_TRUE(console::TerminalBlinks(blink, "rxvt-unicode", false));
-  EXPECT_TRUE(console::TerminalBlinks(blink, nullptr, false));
-  EXPECT_FALSE(console::TerminalBlinks(blink, "xterm-kitty", false));
-  EXPECT_FALSE(console::TerminalBlinks(blink, "alacritty", false));
-  EXPECT_FALSE(console::TerminalBlinks(blink, "alacritty-direct", false));
-  EXPECT_FALSE(console::TerminalBlinks(blink, "xterm-256color", true));  // kitty or alacritty by its variable
-  EXPECT_FALSE(console::TerminalBlinks(nullptr, "xterm-256color", false));
-  EXPECT_FALSE(console::TerminalBlinks(reinterpret_cast<const char*>(-1), "vt100", false));
-  EXPECT_FALSE(console::TerminalBlinks("", "xterm", false));
+  struct Case {
+    const char* blinkString;
+    Emulator emulator;
+    bool terminalBlinks;
+  };
+  const Case cases[] = {
+      {blink, Emulator::Xterm, true},      {blink, Emulator::Vte, true},        {blink, Emulator::Tmux, true},
+      {blink, Emulator::LinuxConsole, true}, {blink, Emulator::Unknown, true},  {blink, Emulator::Urxvt, false},
+      {blink, Emulator::St, false},        {blink, Emulator::Foot, false},      {blink, Emulator::Kitty, false},
+      {blink, Emulator::Alacritty, false}, {blink, Emulator::GnuScreen, false}, {nullptr, Emulator::Xterm, false},
+      {reinterpret_cast<const char*>(-1), Emulator::Unknown, false},           {"", Emulator::Xterm, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.emulator));
+    EXPECT_EQ(console::TerminalBlinks(c.blinkString, c.emulator), c.terminalBlinks);
+  }
 }
 
 class DrawnBlink : public testing::Test {

@@ -16,7 +16,7 @@
 
 namespace pty_test {
 
-PtyTerminal::PtyTerminal(int columns, int rows, const char* term) {
+PtyTerminal::PtyTerminal(int columns, int rows, const char* term, const std::string& answers) : answers_(answers) {
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
   if (openpty(&emulator_, &terminal_, nullptr, nullptr, &size) != 0) {
     std::fprintf(stderr, "no pty can be opened\n");
@@ -85,6 +85,11 @@ void PtyTerminal::ReadAlong() {
     if (got <= 0) continue;
     std::lock_guard<std::mutex> lock(mutex_);
     received_.append(chunk, static_cast<size_t>(got));
+    // The queries end with the primary device attributes' CSI c.
+    if (!answers_.empty() && received_.find("\x1b[c") != std::string::npos) {
+      Type(answers_);
+      answers_.clear();
+    }
   }
 }
 

@@ -17,7 +17,10 @@ namespace pty_test {
 
 class PtyTerminal {
  public:
-  explicit PtyTerminal(int columns = 80, int rows = 25, const char* term = "xterm-256color");
+  // answers: what the emulator gives back when it is asked who it is (nothing: it does
+  // not answer).
+  explicit PtyTerminal(int columns = 80, int rows = 25, const char* term = "xterm-256color",
+                       const std::string& answers = "");
   ~PtyTerminal();
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
@@ -42,6 +45,7 @@ class PtyTerminal {
   int emulator_ = -1;  // the pty's side the test plays the emulator on
   int terminal_ = -1;  // the side the program takes as its terminal
   console::ConsoleBackend* backend_ = nullptr;
+  std::string answers_;
   std::atomic<bool> reading_{true};
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;

@@ -9,14 +9,17 @@
 namespace {
 
 TEST(TerminalColoursTest, DrawsThePcColoursWhereTheTerminalDeclaresDirectColour) {
-  EXPECT_TRUE(console::VgaColoursWanted("truecolor", nullptr));
-  EXPECT_TRUE(console::VgaColoursWanted("24bit", nullptr));
-  EXPECT_TRUE(console::VgaColoursWanted("truecolor", "vga"));
-  EXPECT_FALSE(console::VgaColoursWanted("truecolor", "terminal"));
-  EXPECT_FALSE(console::VgaColoursWanted("24bit", "terminal"));
-  EXPECT_FALSE(console::VgaColoursWanted(nullptr, nullptr));
-  EXPECT_FALSE(console::VgaColoursWanted("", nullptr));
-  EXPECT_FALSE(console::VgaColoursWanted("256color", nullptr));
+  EXPECT_TRUE(console::VgaColoursWanted("truecolor", nullptr, false));
+  EXPECT_TRUE(console::VgaColoursWanted("24bit", nullptr, false));
+  EXPECT_TRUE(console::VgaColoursWanted("truecolor", "vga", false));
+  EXPECT_FALSE(console::VgaColoursWanted("truecolor", "terminal", false));
+  EXPECT_FALSE(console::VgaColoursWanted("24bit", "terminal", false));
+  EXPECT_FALSE(console::VgaColoursWanted(nullptr, nullptr, false));
+  EXPECT_FALSE(console::VgaColoursWanted("", nullptr, false));
+  EXPECT_FALSE(console::VgaColoursWanted("256color", nullptr, false));
+  // An emulator known to take direct colour, whatever COLORTERM says.
+  EXPECT_TRUE(console::VgaColoursWanted(nullptr, nullptr, true));
+  EXPECT_FALSE(console::VgaColoursWanted(nullptr, "terminal", true));
 }
 
 // The PC's blue page is the table's 19 (0, 0, 175) for the VGA's (0, 0, 170).
@@ -50,13 +53,15 @@ TEST(TerminalColoursTest, GivesTheLibraryTheColoursOfTheTerminalsKind) {
     SCOPED_TRACE(pc);
     unsigned vga = console::VgaColour(pc);
     short table = console::NearestTableColour(vga);
-    EXPECT_EQ(console::PcColourValue(pc, 256, nullptr, nullptr), terminalOrder[pc]);
-    EXPECT_EQ(console::PcColourValue(pc, 16, "truecolor", nullptr), terminalOrder[pc]);
-    EXPECT_EQ(console::PcColourValue(pc, 256, "truecolor", nullptr), table);
-    EXPECT_EQ(console::PcColourValue(pc, 256, "truecolor", "terminal"), terminalOrder[pc]);
+    EXPECT_EQ(console::PcColourValue(pc, 256, nullptr, nullptr, false), terminalOrder[pc]);
+    EXPECT_EQ(console::PcColourValue(pc, 16, "truecolor", nullptr, false), terminalOrder[pc]);
+    EXPECT_EQ(console::PcColourValue(pc, 256, "truecolor", nullptr, false), table);
+    EXPECT_EQ(console::PcColourValue(pc, 256, nullptr, nullptr, true), table);
+    EXPECT_EQ(console::PcColourValue(pc, 256, nullptr, "terminal", true), terminalOrder[pc]);
+    EXPECT_EQ(console::PcColourValue(pc, 256, "truecolor", "terminal", false), terminalOrder[pc]);
     // An entry with direct colour: its colours are red, green and blue, never 8..15.
-    EXPECT_EQ(console::PcColourValue(pc, 0x1000000, nullptr, nullptr), static_cast<int>(vga));
-    EXPECT_EQ(console::PcColourValue(pc, 0x1000000, "truecolor", "terminal"),
+    EXPECT_EQ(console::PcColourValue(pc, 0x1000000, nullptr, nullptr, false), static_cast<int>(vga));
+    EXPECT_EQ(console::PcColourValue(pc, 0x1000000, "truecolor", "terminal", false),
               pc < 8 ? terminalOrder[pc] : static_cast<int>(vga));
   }
 }

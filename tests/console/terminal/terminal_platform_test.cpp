@@ -210,10 +210,14 @@ TEST(TerminalPlatformTest, TheWayOutClearsTheLastFrameBeforeTheNormalScreen) {
     // The rest of the frame may still have been on its way; nothing of it after the clear.
     std::string sent = pty.Received();
     EXPECT_EQ(sent.find('G', sent.find(c.clear)), std::string::npos);
-    const std::string ownColours = "\x1b[39;49m";
-    EXPECT_LT(sent.find(ownColours), sent.find(c.clear)) << testing::PrintToString(sent);
-    EXPECT_EQ(sent.find("\x1b[40m"), std::string::npos) << testing::PrintToString(sent);
-    EXPECT_EQ(sent.find("\x1b[37m"), std::string::npos) << testing::PrintToString(sent);
+    // The last colours set before the clear are the terminal's own.
+    const size_t clearAt = sent.find(c.clear);
+    const size_t ownAt = sent.rfind("\x1b[39;49m", clearAt);
+    ASSERT_NE(ownAt, std::string::npos) << testing::PrintToString(sent);
+    for (const char* pcColour : {"\x1b[40m", "\x1b[37m"}) {
+      const size_t pcAt = sent.rfind(pcColour, clearAt);
+      EXPECT_TRUE(pcAt == std::string::npos || pcAt < ownAt) << testing::PrintToString(sent);
+    }
     if (!c.normalScreen.empty()) {
       ASSERT_TRUE(pty.WaitForReceived(c.normalScreen));
       EXPECT_LT(pty.Received().find(c.clear), pty.Received().find(c.normalScreen));
@@ -314,6 +318,53 @@ TEST(TerminalPlatformTest, EscQAndCtrlCOnTheNoticeEndTheReaderAndOtherKeysAreThr
       console::SetQuitStep(nullptr);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The emulator is asked who it is at the start: where it is known to take direct colour
+// the PC's colours go out as such, whatever TERM's entry says; elsewhere (urxvt), and
+// with FOLIO_COLOURS=terminal, the theme's colours are drawn. Keys typed along with the
+// answers are read as keys.
+TEST(TerminalPlatformTest, TheEmulatorsAnswersChooseHowItsColoursAreDrawn) {
+  struct Case {
+    const char* what;
+    const char* term;
+    std::string answers;
+    const char* folioColours;
+    std::string blueBackground;
+  };
+  const std::string xterm = "\x1bP>|XTerm(379)\x1b\\\x1b[>41;379;0c\x1b[?64;1;2;6c";
+  const Case cases[] = {
+      {"xterm", "xterm-256color", xterm, nullptr, "48:2::0:0:170m"},
+      {"xterm, the theme kept", "xterm-256color", xterm, "terminal", "\x1b[44m"},
+      {"urxvt", "rxvt-unicode-256color", "\x1b[>85;95;0c\x1b[?1;2c", nullptr, "\x1b[48;5;4m"},
+      {"st, which does not answer", "st-256color", "", nullptr, "48;2;0;0;170m"},
+  };
+  for (const char* variable : {"TMUX", "STY", "KITTY_WINDOW_ID", "ALACRITTY_WINDOW_ID", "VTE_VERSION", "COLORTERM"})
+    unsetenv(variable);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.folioColours != nullptr)
+      setenv("FOLIO_COLOURS", c.folioColours, 1);
+    else
+      unsetenv("FOLIO_COLOURS");
+    PtyTerminal pty(80, 25, c.term, c.answers.empty() ? "" : c.answers + "x");
+    ASSERT_TRUE(pty.WaitForReceived("\x1b[>0q\x1b[>c\x1b[c"));
+    console::ScreenModel model = FilledModel('G', 0x1F);
+    pty.backend().Present(model);
+    ASSERT_TRUE(pty.WaitForReceived(std::string(80, 'G')));
+    std::string sent = pty.Received();
+    EXPECT_NE(sent.find(c.blueBackground), std::string::npos) << testing::PrintToString(sent.substr(0, 400));
+    if (!c.answers.empty()) {
+      console::Byte keys[8];
+      EXPECT_EQ(pty.backend().ReadKeyBytes(keys, sizeof keys, true), 1);
+      EXPECT_EQ(keys[0], 'x');
+    }
+  }
+  unsetenv("FOLIO_COLOURS");
 }
 
 }  // namespace
