@@ -39,14 +39,14 @@ void TableLayout::AddText(std::string_view text) {
       continue;
     }
     if (byte < 32 || byte == 127) continue;
-    const std::string_view rest = text.substr(at);
-    if (rest.starts_with("\u00AD")) {  // a soft hyphen shows nothing
+    const bool latin = byte == 0xC2 && at + 1 < text.size();
+    if (latin && text[at + 1] == '\xAD') {  // a soft hyphen shows nothing
       ++at;
       continue;
     }
     if (blankPending_ && !cell.empty()) cell += ' ';
     blankPending_ = false;
-    if (rest.starts_with("\u00A0")) {  // a no-break space is a blank that no run swallows
+    if (latin && text[at + 1] == '\xA0') {  // a no-break space is a blank that no run swallows
       cell += ' ';
       ++at;
       continue;
