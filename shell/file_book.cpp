@@ -77,7 +77,7 @@ int OpenBook(const std::string& root, const std::string& text, const console::Ca
     if ((failed = console::LockEntryForReading(entry)) != ESTALE) break;
   }
   if (failed == 0) return 0;
-  reason = "cannot use the cache folder " + root + ": " + Reason(failed);
+  reason = "cannot use the cache folder " + root + ": " + console::CacheFailureText(failed);
   return 1;
 }
 
@@ -108,7 +108,8 @@ int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book
     if (console::StandardInputIsTerminal()) {
       reason = "it is the terminal; name a FILE, or send the text through a pipe";
     } else if (int failed = console::MakeCacheFolder(root)) {
-      reason = "cannot make the cache folder " + root + ": " + Reason(failed);
+      reason = std::string(failed < 0 ? "cannot use" : "cannot make") + " the cache folder " + root + ": " +
+               console::CacheFailureText(failed);
     } else if (int copyFailed = console::CopyStandardInput(root, text, source, inputLimit)) {
       reason = copyFailed == EFBIG && source.size > inputLimit
                    ? "longer than the " + Amount(inputLimit) + " the cache folder " + root +

@@ -7,7 +7,8 @@ namespace bind {
 
 namespace {
 
-constexpr unsigned char Tab = 9, LineFeed = 10, CarriageReturn = 13, EndOfFileMark = 26, Delete = 127;
+constexpr unsigned char Bell = 7, Tab = 9, LineFeed = 10, VerticalTab = 11, FormFeed = 12, CarriageReturn = 13,
+                        EndOfFileMark = 26, EscapeCode = 27, Delete = 127;
 constexpr char32_t ByteOrderMark = U'\uFEFF';
 constexpr size_t LongestCharacter = 4;
 // Runs of characters for the transliteration are cut at this length, so that a text of
@@ -58,7 +59,7 @@ size_t TextConversion::Decode(std::string_view bytes, size_t stop, Encoding enco
   }
   while (at < stop) {
     const unsigned char byte = static_cast<unsigned char>(bytes[at]);
-    if (byte >= ' ' && byte < Delete) {  // the common case first
+    if (byte >= ' ' && byte < Delete && escape_ == Escape::None) {  // the common case first
       afterCarriageReturn_ = false;
       lineOpen_ = started_ = true;
       Put(static_cast<char>(byte));
@@ -108,6 +109,7 @@ void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding)
                                                      : c.code);
     return;
   }
+  if (LeftOut(c.code, encoding)) return;
   lineOpen_ = true;
   if (c.code == Tab) {
     if (!run_.empty()) TransliterateRun();  // its column counts
@@ -128,6 +130,46 @@ void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding)
   }
   run_ += code;
   if (run_.size() == LongestRun) TransliterateRun();
+}
+
+// An escape sequence ends at its final character, or at anything that cannot be part of
+// it (taken as it is), and at the end of its line at the latest; the text of ESC ] ends
+// at BEL or at the next ESC.
+bool TextConversion::LeftOut(char32_t code, Encoding encoding) {
+  const auto within = [code](char32_t first, char32_t last) { return code >= first && code <= last; };
+  switch (escape_) {
+    case Escape::None:
+      if (code == EscapeCode) {
+        escape_ = Escape::Start;
+        return true;
+      }
+      if (code == FormFeed || code == VerticalTab) {  // a page break: a line feed after it is its own
+        if (!lineOpen_) return true;
+        EndLine();
+        afterCarriageReturn_ = true;
+        return true;
+      }
+      return (code < ' ' && code != Tab) || (code == Delete && encoding != Encoding::CodePage437);
+    case Escape::Start:
+      escape_ = code == '[' ? Escape::Control
+                : code == ']' || code == 'P' || code == 'X' || code == '^' || code == '_' ? Escape::String
+                : within(0x20, 0x2F) ? Escape::Intermediate
+                                     : Escape::None;
+      return escape_ != Escape::None || within(0x30, 0x7E) || LeftOut(code, encoding);
+    case Escape::Control:
+      if (within(0x20, 0x3F)) return true;
+      escape_ = Escape::None;
+      return within(0x40, 0x7E) || LeftOut(code, encoding);
+    case Escape::Intermediate:
+      if (within(0x20, 0x2F)) return true;
+      escape_ = Escape::None;
+      return within(0x30, 0x7E) || LeftOut(code, encoding);
+    case Escape::String:
+      if (code == Bell) escape_ = Escape::None;
+      if (code == EscapeCode) escape_ = Escape::Start;
+      return true;
+  }
+  return false;
 }
 
 void TextConversion::TransliterateRun() {
@@ -158,6 +200,7 @@ void TextConversion::EndLine() {
   holdsText_ = true;
   lineOpen_ = false;
   column_ = 0;
+  escape_ = Escape::None;
 }
 
 void TextConversion::FlushCarry() {

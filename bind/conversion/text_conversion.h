@@ -1,8 +1,9 @@
 #pragma once
 // Ordinary text turned, as it streams in, into the lines the reader shows: characters of
 // the book's code page, every kind of line end (LF, CR LF, CR) taken as one, tabs expanded to
-// 8-column stops, no end-of-file mark, and no line longer than 79 columns. Memory stays
-// the same whatever the length of the text or of its lines.
+// 8-column stops, no end-of-file mark, no control character or escape sequence (a form feed
+// ends its line), and no line longer than 79 columns. Memory stays the same whatever the
+// length of the text or of its lines.
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,9 @@ class TextConversion {
   // Reads bytes up to stop as characters; returns where reading ended.
   size_t Decode(std::string_view bytes, size_t stop, Encoding encoding);
   void TakeCharacter(const DecodedCharacter& c, Encoding encoding);
+  // Whether the character is a control character or part of an escape sequence, which
+  // are left out; code page 437 text keeps 127, its house.
+  bool LeftOut(char32_t code, Encoding encoding);
   void FlushCarry();
   void Put(char byte) {
     if (!run_.empty()) TransliterateRun();
@@ -78,6 +82,10 @@ class TextConversion {
   bool started_ = false;       // some byte was read (a byte order mark counts only first)
   bool lineOpen_ = false;      // characters were read since the last line end
   bool afterCarriageReturn_ = false;
+  // Where an escape sequence is: after its ESC, in the parameters of an ESC [, in the
+  // intermediates of an ESC and a character 32..47, in the text of an ESC ] (or P X ^ _).
+  enum class Escape { None, Start, Control, Intermediate, String };
+  Escape escape_ = Escape::None;
   bool holdsText_ = false;
   size_t column_ = 0;          // of the line as read, before it is broken
   std::string title_;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -48,7 +49,32 @@ std::string ReadSmallFile(const std::string& path) {
   return {bytes, static_cast<size_t>(length)};
 }
 
-int MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno; }
+std::string refusedFolder;  // the folder the last refusal was about
+
+// A folder of the cache is the user's own, as ssh and git want theirs: made by the user,
+// written by nobody else, not reached through a link. Checked on the folder opened
+// without following a link, so that what is checked is what is used.
+int CheckOwnFolder(const std::string& path) {
+  refusedFolder = path;
+  const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) {
+    const int failed = errno;
+    struct stat named{};
+    return lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode) ? CacheFolderLinked : failed;
+  }
+  struct stat info{};
+  int failed = fstat(folder, &info) != 0 ? errno : 0;
+  close(folder);
+  if (failed == 0 && info.st_uid != geteuid()) failed = CacheFolderOfOther;
+  if (failed == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) failed = CacheFolderShared;
+  return failed;
+}
+
+// Makes the folder when it is missing; an existing one must be the user's own.
+int MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  return CheckOwnFolder(path);
+}
 
 // Takes the lock, waiting for other holders, and checks that the lock file is still the
 // entry's: a remover may have taken the entry away while this waited.
@@ -63,6 +89,19 @@ int Lock(CacheEntry& entry, int operation) {
 }
 
 }  // namespace
+
+std::string CacheFailureText(int failed) {
+  switch (failed) {
+    case CacheFolderOfOther:
+      return refusedFolder + " belongs to another user";
+    case CacheFolderShared:
+      return refusedFolder + " may be written by other users";
+    case CacheFolderLinked:
+      return refusedFolder + " is a symbolic link";
+    default:
+      return std::strerror(failed);
+  }
+}
 
 int CacheFolderPath(std::string& path) {
   const char* cache = std::getenv("XDG_CACHE_HOME");
@@ -122,6 +161,9 @@ int OpenCacheEntry(const std::string& root, const CacheSource& source, CacheEntr
   int failed = 0;
   for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
     if ((failed = MakeFolder(entry.folder)) != 0) return failed;
+    const std::string book = EntryBookFolder(entry);
+    struct stat named{};
+    if (lstat(book.c_str(), &named) == 0 && (failed = CheckOwnFolder(book)) != 0 && failed != ENOTDIR) return failed;
     entry.lock = open(InEntry(entry, "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (entry.lock < 0) {
       failed = errno;

@@ -17,6 +17,16 @@ namespace console {
 // HOME names a folder.
 int CacheFolderPath(std::string& path);
 
+// The cache folder and its entries' folders must be the user's own, as ssh and git want
+// their folders: owned by the user, written by no other, not a symbolic link. A folder
+// that is not is refused with one of these, besides the error numbers.
+constexpr int CacheFolderOfOther = -1;  // another user owns it
+constexpr int CacheFolderShared = -2;   // the group or others may write in it
+constexpr int CacheFolderLinked = -3;   // it is a symbolic link
+// What a failure of the functions below means, in words: the refused folder's path and
+// why, or the error number's text.
+std::string CacheFailureText(int failed);
+
 // Makes the cache folder root when it is missing. Returns 0 or an error number.
 int MakeCacheFolder(const std::string& root);
 
@@ -40,8 +50,9 @@ struct CacheEntry {
   int lock = -1;       // the descriptor of its lock file
 };
 
-// Opens the entry of source under root, making both as needed, and locks it shared.
-// Returns 0 or an error number.
+// Opens the entry of source under root, making both as needed, and locks it shared;
+// an entry, or its book folder, that is not the user's own is refused. Returns 0 or an
+// error number.
 int OpenCacheEntry(const std::string& root, const CacheSource& source, CacheEntry& entry);
 // The book folder of the entry.
 std::string EntryBookFolder(const CacheEntry& entry);

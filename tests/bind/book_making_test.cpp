@@ -17,6 +17,7 @@
 #include "console/files/text_file.h"
 #include "shell/book_catalogue.h"
 #include "shell/book_config.h"
+#include "shell/check_report.h"
 #include "shell/program.h"
 #include "shell/reading_positions.h"
 #include "tests/support/book_config_text.h"
@@ -460,6 +461,23 @@ TEST_F(BookMaking, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, "folio-bind (FOLIOVANTERIUM) " FOLIO_VERSION "\n");
   EXPECT_EQ(version.errors, "");
+}
+
+// Control characters and escape sequences, as logs and terminal captures hold them, are
+// no text: neither the chapter nor its menu title holds them, and the book passes the check.
+TEST_F(BookMaking, ABookOfTextWithControlCharactersPassesTheCheck) {
+  Text("capture.txt", "\x1B[1mBuild\x01 log\x1B[0m\x07\n\x1B]0;make\x07\x1B[32mok\x1B[0m\x0C\n\x7F" "done\x1B\n");
+  const BindRun run = Bind({"-o", "book", "texts/capture.txt"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  fs::current_path("book");
+  const ReadBook book = ReadBack();
+  EXPECT_EQ(book.chapterTitles, (Strings{"Build log"}));
+  ASSERT_EQ(book.chapters.size(), 1u);
+  EXPECT_EQ(book.chapters[0], (Strings{"Build log", "ok", "done"}));
+  testing::internal::CaptureStdout();
+  const int status = shell::CheckBook();
+  const std::string report = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0) << report;
 }
 
 }  // namespace

@@ -222,6 +222,9 @@ TEST_F(FileBookTest, AFailureIsOneLineAndLeavesNoEntry) {
   const std::string entry = blocked + "/" + console::CacheEntryName(source);
   fs::create_directories(entry);
   folder.Write("blocked/folio/" + console::CacheEntryName(source) + "/book", "");
+  const std::string linked = folder.path() + "/linked/folio";  // a link to a folder of the user's own
+  fs::create_directories(folder.path() + "/linked/mine");
+  fs::create_symlink("mine", linked);
   struct Case {
     const char* name;
     std::string root;
@@ -233,6 +236,8 @@ TEST_F(FileBookTest, AFailureIsOneLineAndLeavesNoEntry) {
       {"story.txt", folder.path() + "/a-file/folio",
        "story.txt: cannot use the cache folder " + folder.path() + "/a-file/folio: Not a directory"},
       {"story.txt", blocked, "story.txt: " + entry + "/book is not a folder"},
+      {"story.txt", linked,
+       "story.txt: cannot use the cache folder " + linked + ": " + linked + " is a symbolic link"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

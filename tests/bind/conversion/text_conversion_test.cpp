@@ -1,7 +1,7 @@
 // Text turned into chapter lines as it streams in: line ends of every kind, UTF-8, Latin-1
 // and code page 437 input, characters code page 437 lacks (stand-ins, transliteration,
-// '?'), bytes that are no UTF-8, tabs, the end-of-file mark, preformatted lines, the
-// chapter's title; and the same lines whatever the sizes of the pieces the text comes in.
+// '?'), bytes that are no UTF-8, tabs, the end-of-file mark, control characters and
+// escape sequences, preformatted lines, the chapter's title; and the same lines whatever the sizes of the pieces the text comes in.
 #include "bind/conversion/text_conversion.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +82,8 @@ TEST(TextConversion, LinesCharactersAndCounts) {
       {"Latin-1 as Windows writes it: curly quotes, dashes, the ellipsis", "\x93hi\x94 \x91x\x92 \x96\x97 \x85",
        Encoding::Latin1, {"\"hi\" 'x' -- ..."}, {.transliterated = 7}},
       {"Latin-1's unused byte", "a\x81z", Encoding::Latin1, {"a?z"}, {.unknown = 1}},
-      {"code page 437 kept byte for byte", "\x82\xB0\xDB\x01\x7F\xFF\x0C", Encoding::CodePage437,
-       {"\x82\xB0\xDB\x01\x7F\xFF\x0C"}},
+      {"code page 437 kept byte for byte, but for its control characters", "\x82\xB0\xDB\x01\x7F\xFF\x0C",
+       Encoding::CodePage437, {"\x82\xB0\xDB\x7F\xFF"}},
       {"Latin letters and punctuation transliterated",
        "\u201Cq\u201D \u2018x\u2019 \u2013\u2014 \u2026 \u00C0\u00D5\u0141\u0160 \u0153 \uFB01 \u00A9",
        Encoding::Utf8, {"\"q\" 'x' -- ... AOLS oe fi (C)"}, {.transliterated = 14}},
@@ -99,7 +99,18 @@ TEST(TextConversion, LinesCharactersAndCounts) {
        {.nearest = 1, .transliterated = 2, .unknown = 1}},
       {"no-break space as a blank", "a\u00A0b", Encoding::Utf8, {"a b"}},
       {"byte order mark dropped", "\xEF\xBB\xBFtitle\n", Encoding::Utf8, {"title"}},
-      {"control codes kept", "a\x0C" "b\x1B", Encoding::Utf8, {"a\x0C" "b\x1B"}},
+      // control characters and escape sequences
+      {"control characters left out, a form feed or vertical tab ends its line",
+       "a\x01" "b\x7F" "c\x0C" "d\x0B" "e\x07\n\x0C\n\x02" "f\x0C\ng\x0C\r\n", Encoding::Utf8,
+       {"abc", "d", "e", "", "f", "g", ""}},
+      {"escape sequences left out: colours, a window title, a link, a character set, a saved cursor",
+       "\x1B[1;31mred\x1B[0m \x1B]0;title\x07" "x \x1B]8;;http://a\x1B\\link\x1B]8;;\x1B\\ \x1B(B\x1B" "7ok\n",
+       Encoding::Utf8, {"red x link ok"}},
+      {"an escape sequence ends at its line's end", "a\x1B]never ended\nb\x1B[12\nc", Encoding::Latin1,
+       {"a", "b", "c"}},
+      {"an ESC before what is no sequence", "a\x1B\xC3\xA9 \x1B[\xC3\xA9", Encoding::Utf8, {"a\x82 \x82"}},
+      {"escape sequences of code page 437 text", "\x1B[2J\x1B[1;44m\xDB\xDB\x1B[0m\r\n", Encoding::CodePage437,
+       {"\xDB\xDB"}},
       // bytes that are no UTF-8
       {"stray bytes", "a\xFF" "b\x80", Encoding::Utf8, {"a?b?"}, {.invalid = 2}},
       {"a character cut short", "(\xC3)(\xE2\x82", Encoding::Utf8, {"(?)(??"}, {.invalid = 3}},

@@ -4,6 +4,7 @@
 #include "console/files/book_cache.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -295,6 +296,88 @@ TEST(BookCache, TheBoundCountsCopiesOfStandardInput) {
     std::ranges::sort(kept);
     EXPECT_EQ(kept, c.kept);
   }
+}
+
+// The cache folder, an entry and an entry's book folder are used only when they are the
+// user's own: a link (to the user's own books, say), or a folder others may write in, is
+// refused, and nothing is written through it.
+TEST(BookCache, TheCacheAndItsEntriesAreUsedOnlyWhenTheUsersOwn) {
+  const CacheSource source = Source("novel.txt");
+  const std::string entryName = console::CacheEntryName(source);
+  const struct {
+    const char* what;
+    const char* refused;  // the folder refused, under the cache folder
+    int failed;
+    void (*plant)(const std::string& root, const std::string& entry, const std::string& mine);
+  } cases[] = {
+      {"the cache a link", "", console::CacheFolderLinked,
+       [](const std::string& root, const std::string&, const std::string& mine) { fs::create_symlink(mine, root); }},
+      {"the cache writable by all", "", console::CacheFolderShared,
+       [](const std::string& root, const std::string&, const std::string&) {
+         fs::create_directory(root);
+         fs::permissions(root, fs::perms::all);
+       }},
+      {"the cache writable by the group", "", console::CacheFolderShared,
+       [](const std::string& root, const std::string&, const std::string&) {
+         fs::create_directory(root);
+         fs::permissions(root, fs::perms::owner_all | fs::perms::group_all);
+       }},
+      {"an entry a link", "/entry", console::CacheFolderLinked,
+       [](const std::string& root, const std::string& entry, const std::string& mine) {
+         fs::create_directory(root);
+         fs::create_symlink(mine, entry);
+       }},
+      {"an entry writable by others", "/entry", console::CacheFolderShared,
+       [](const std::string&, const std::string& entry, const std::string&) {
+         fs::create_directories(entry);
+         fs::permissions(entry, fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec);
+       }},
+      {"an entry's book a link", "/entry/book", console::CacheFolderLinked,
+       [](const std::string&, const std::string& entry, const std::string& mine) {
+         fs::create_directories(entry);
+         fs::create_symlink(mine, entry + "/book");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TemporaryFolder folder;
+    const std::string root = folder.path() + "/folio";
+    const std::string mine = folder.path() + "/my-books";
+    fs::create_directory(mine);
+    c.plant(root, root + "/" + entryName, mine);
+    CacheEntry entry;
+    EXPECT_EQ(console::OpenCacheEntry(root, source, entry), c.failed);
+    std::string refused = c.refused;
+    if (refused.starts_with("/entry")) refused.replace(0, 6, "/" + entryName);
+    refused = root + refused;
+    EXPECT_EQ(console::CacheFailureText(c.failed), refused + (c.failed == console::CacheFolderLinked
+                                                                  ? " is a symbolic link"
+                                                                  : " may be written by other users"));
+    EXPECT_EQ(entry.lock, -1);
+    EXPECT_TRUE(fs::is_empty(mine)) << "nothing is written through the link";
+  }
+}
+
+// Folders that another user made are refused however they are made: the cache folder
+// itself, or an entry planted in it. Needs a second user: the tests run as root.
+TEST(BookCache, FoldersOfAnotherUserAreRefused) {
+  const passwd* other = getpwnam("nobody");
+  testing_support::TemporaryFolder folder;
+  const std::string root = folder.path() + "/folio";
+  fs::create_directory(root);
+  if (other == nullptr || other->pw_uid == geteuid() || chown(root.c_str(), other->pw_uid, other->pw_gid) != 0)
+    GTEST_SKIP() << "no second user to give a folder to";
+  const CacheSource source = Source("novel.txt");
+  CacheEntry entry;
+  EXPECT_EQ(console::OpenCacheEntry(root, source, entry), console::CacheFolderOfOther);
+  EXPECT_EQ(console::CacheFailureText(console::CacheFolderOfOther), root + " belongs to another user");
+  ASSERT_EQ(chown(root.c_str(), geteuid(), getegid()), 0);
+  MakeEntry(root, source, 100, 1000);  // a finished book, planted by the other user
+  const std::string planted = root + "/" + console::CacheEntryName(source);
+  ASSERT_EQ(chown(planted.c_str(), other->pw_uid, other->pw_gid), 0);
+  EXPECT_EQ(console::OpenCacheEntry(root, source, entry), console::CacheFolderOfOther);
+  EXPECT_EQ(console::CacheFailureText(console::CacheFolderOfOther), planted + " belongs to another user");
+  EXPECT_EQ(entry.lock, -1);
 }
 
 // An entry removed while another opener waited for its lock is opened afresh, not used
