@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "bind/sources/input_file.h"
 #include "bind/sources/book_sources.h"
 #include "bind/sources/chapter_parts.h"
+#include "bind/sources/chapter_titles.h"
 #include "bind/stream_checking.h"
 #include "bind/writing/book_commit.h"
 #include "bind/writing/book_writer.h"
@@ -142,6 +144,56 @@ int ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<I
   return census.Choice();
 }
 
+// A UTF-16 file in a part is one chapter, named by its file (the measure reads its bytes
+// as they are, not its characters), its text passed on as it is.
+MeasuredChapter WideChapter(InputFile& input) {
+  long long bytes = 0;
+  for (std::string_view piece = input.Read(); !piece.empty(); piece = input.Read()) bytes += static_cast<long long>(piece.size());
+  return {FileNameTitle(input.Path()), std::max(bytes, 1LL), true, false, true};
+}
+
+// The chapters of all the files in order, for parts that span files: standard input,
+// not measured, as one chapter of its own (read unsplit), and a file's first line that
+// other files start with too replaced by its file name, as the menu would.
+std::vector<MeasuredChapter> AllChapters(const std::vector<std::vector<MeasuredChapter>>& measures,
+                                         const std::vector<std::string>& files) {
+  std::map<std::string, int> firstLines;
+  for (const std::vector<MeasuredChapter>& measure : measures)
+    if (CountWithText(measure) == 1)
+      for (const MeasuredChapter& chapter : measure)
+        if (chapter.holdsText && chapter.titledByText) ++firstLines[chapter.title];
+  std::vector<MeasuredChapter> all;
+  for (size_t k = 0; k < measures.size(); ++k) {
+    if (measures[k].empty()) {
+      all.push_back({"", 1, true, false, false});
+      continue;
+    }
+    for (MeasuredChapter chapter : measures[k]) {
+      if (CountWithText(measures[k]) == 1 && chapter.titledByText && firstLines[chapter.title] > 1)
+        chapter.title = FileNameTitle(files[k]);
+      all.push_back(chapter);
+    }
+  }
+  return all;
+}
+
+// More files than the book holds chapters, joined into parts that span them: one joiner
+// over all their chapters, each file after the first going on with the part being written.
+void WriteSpanningParts(BookWriter& writer, std::vector<std::unique_ptr<InputFile>>& inputs,
+                        const std::vector<MeasuredChapter>& chapters, const BindArguments& arguments,
+                        const SourceChoices& choices) {
+  PartJoiner joiner(writer, chapters, arguments.maxChapters);
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    InputFile& input = *inputs[k];
+    Encoding plain = arguments.from;
+    IsUtf16(input.FirstBytes(), plain);
+    if (k == 0) writer.BeginInput(input.Path(), input.Shown(), plain);
+    else writer.ContinueInput(input.Path(), input.Shown(), plain);
+    ReadSource(input, joiner, input.IsStandardInput() ? SourceChoices{} : choices);
+  }
+  writer.EndInput();
+}
+
 int Make(const BindArguments& arguments, std::ostream& errors) {
   StartBreakHandling();
   CheckTitleLines(arguments.titleLines);
@@ -157,17 +209,24 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
   }
   // The first reading, of the inputs that may give many chapters: how many, and how long,
   // so that a book of more than it holds is joined into parts. Standard input is read
-  // once only.
+  // once only. More files than the book holds chapters are all measured, and their parts
+  // span files.
   const SourceChoices choices{{arguments.split, arguments.splitAt, arguments.keepAll}, arguments.files.size() == 1};
+  const bool spanFiles = static_cast<int>(inputs.size()) > arguments.maxChapters;
   std::vector<std::vector<MeasuredChapter>> measures(inputs.size());
   std::vector<int> counts;
   for (size_t k = 0; k < inputs.size(); ++k) {
-    if (!inputs[k]->IsStandardInput() && MayGiveManyChapters(*inputs[k], choices)) {
-      measures[k] = MeasureSource(*inputs[k], choices);
+    Encoding plain = arguments.from;
+    if (!inputs[k]->IsStandardInput() && (spanFiles || MayGiveManyChapters(*inputs[k], choices))) {
+      if (spanFiles && IsUtf16(inputs[k]->FirstBytes(), plain)) measures[k] = {WideChapter(*inputs[k])};
+      else measures[k] = MeasureSource(*inputs[k], choices);
       inputs[k] = std::make_unique<InputFile>(arguments.files[k]);  // from the start again
+      if (spanFiles && CountWithText(measures[k]) == 0)
+        throw BindFault{inputs[k]->Shown() + ": empty: there is no text in it"};
     }
     counts.push_back(std::max(CountWithText(measures[k]), 1));
   }
+  const std::vector<MeasuredChapter> spanned = spanFiles ? AllChapters(measures, arguments.files) : std::vector<MeasuredChapter>();
   const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
   layout.chapterTitles = arguments.chapterTitles;
   const std::string& shown = arguments.bookFolder;
@@ -181,10 +240,14 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     RemoveLeftovers(folder.Descriptor(), shown, kept);
     const OldBook old = ReadOldBook(folder.Descriptor(), shown);
     std::vector<std::string> names;
-    for (size_t k = 0; k < arguments.files.size(); ++k)
+    for (size_t k = 0; k < arguments.files.size() && static_cast<int>(k) < arguments.maxChapters; ++k)
       names.push_back(ChapterFileName(arguments.files[k], static_cast<int>(k + 1)));
     CheckBookFolder(folder.Descriptor(), shown, names, old, kept, arguments.force);
     BookWriter writer(folder.Descriptor(), shown, layout, old, kept);
+    if (spanFiles) {
+      WriteSpanningParts(writer, inputs, spanned, arguments, choices);
+      inputs.clear();
+    }
     for (size_t k = 0; k < inputs.size(); ++k) {
       InputFile& input = *inputs[k];
       Encoding plain = arguments.from;

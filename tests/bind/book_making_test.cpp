@@ -254,9 +254,9 @@ struct FaultCase {
   std::string errors;
 };
 
-Strings TwentyOne() {
+Strings FiveHundredAndOne() {
   Strings arguments = {"-o", "book"};
-  for (int k = 0; k < 21; ++k) arguments.push_back("texts/a.txt");
+  for (int k = 0; k < 501; ++k) arguments.push_back("texts/a.txt");
   return arguments;
 }
 
@@ -268,7 +268,7 @@ TEST_F(BookMaking, AFaultWritesNothing) {
   fs::create_directories("other/01a.txt");
   const std::string tryHelp = "Try 'folio-bind --help' for more information.\n";
   const FaultCase cases[] = {
-      {"21 files", TwentyOne(), "folio-bind: 21 text files given; a book holds at most 20 chapters\n" + tryHelp},
+      {"501 files", FiveHundredAndOne(), "folio-bind: 501 text files given; a book is made of at most 500\n" + tryHelp},
       {"six title lines", {"-t1", "-t2", "-t3", "-t4", "-t5", "-t6", "-o", "book", "texts/a.txt"},
        "folio-bind: more than five title lines given (-t); the title box holds five\n" + tryHelp},
       {"a title line too long", {"-t", std::string(35, 'T'), "-o", "book", "texts/a.txt"},
