@@ -30,6 +30,7 @@
 #include "bind/writing/census_sink.h"
 #include "bind/writing/chapter_names.h"
 #include "bind/writing/folder_lock.h"
+#include "console/system/shown_names.h"
 
 namespace bind {
 
@@ -43,7 +44,9 @@ constexpr int LockAttempts = 10;
 // The book folder, made when missing, open and locked for this run.
 class OpenFolder {
  public:
-  OpenFolder(const std::string& path, bool wait, std::ostream& errors) : path_(path) {
+  // path is the folder's, shown its name in the messages.
+  OpenFolder(const std::string& path, const std::string& shown, bool wait, std::ostream& errors)
+      : path_(path), shown_(shown) {
     try {
       for (int attempt = 0; attempt < LockAttempts; ++attempt)
         if (TryToLock(wait, errors)) return;
@@ -52,7 +55,7 @@ class OpenFolder {
       throw;
     }
     Release();
-    throw BindFault{"cannot lock " + path + ": it was removed again and again"};
+    throw BindFault{"cannot lock " + shown + ": it was removed again and again"};
   }
   ~OpenFolder() { Release(); }
   OpenFolder(const OpenFolder&) = delete;
@@ -62,18 +65,19 @@ class OpenFolder {
  private:
   bool TryToLock(bool wait, std::ostream& errors) {
     const std::string& path = path_;
+    const std::string& shown = shown_;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (fs::exists(status) && !fs::is_directory(status)) throw BindFault{path + " is not a folder"};
+    if (fs::exists(status) && !fs::is_directory(status)) throw BindFault{shown + " is not a folder"};
     if (!fs::exists(status)) {
       if (!fs::create_directories(path, error) && error)
-        throw BindFault{"cannot make the folder " + path + ": " + error.message()};
+        throw BindFault{"cannot make the folder " + shown + ": " + error.message()};
       if (!error) made_ = true;
     }
     descriptor_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor_ < 0) throw BindFault{"cannot open the folder " + path + ": " + std::strerror(errno)};
+    if (descriptor_ < 0) throw BindFault{"cannot open the folder " + shown + ": " + std::strerror(errno)};
     SetBreakFolder(descriptor_, made_ ? path : "");
-    if (lock_.Take(descriptor_, path, wait, errors)) return true;
+    if (lock_.Take(descriptor_, shown, wait, errors)) return true;
     Release();
     return false;
   }
@@ -84,6 +88,7 @@ class OpenFolder {
     descriptor_ = -1;
   }
   std::string path_;
+  std::string shown_;
   bool made_ = false;
   int descriptor_ = -1;
   FolderLock lock_;
@@ -229,10 +234,10 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
   const std::vector<MeasuredChapter> spanned = spanFiles ? AllChapters(measures, arguments.files) : std::vector<MeasuredChapter>();
   const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
   layout.chapterTitles = arguments.chapterTitles;
-  const std::string& shown = arguments.bookFolder;
+  const std::string shown = console::ShownName(arguments.bookFolder);
   std::optional<OpenFolder> open;  // alive while what it holds is removed after a fault
   try {
-    open.emplace(shown, !arguments.noWait, errors);
+    open.emplace(arguments.bookFolder, shown, !arguments.noWait, errors);
     const OpenFolder& folder = *open;
     // Under the lock: standard input may be a while in coming.
     layout.codePage = ChooseCodePage(arguments, inputs, choices);

@@ -445,6 +445,25 @@ TEST_F(BookMaking, ForcedTheNewBooksFilesStay) {
   EXPECT_EQ(FolderContents(), before);
 }
 
+// A name that would move the cursor or recolour the terminal is shown escaped.
+TEST_F(BookMaking, NamesInMessagesAreShownEscaped) {
+  Text("a\nb\x1b[31m.txt", "");
+  folder.Write("bo\x1bok", "a file");
+  Text("x.txt", "x\n");
+  const struct {
+    Strings arguments;
+    std::string errors;
+  } cases[] = {
+      {{"-o", "book", "texts/a\nb\x1b[31m.txt"}, "folio-bind: $'texts/a\\nb\\033[31m.txt': empty: there is no text in it\n"},
+      {{"-o", "bo\x1bok", "texts/x.txt"}, "folio-bind: $'bo\\033ok' is not a folder\n"},
+  };
+  for (const auto& c : cases) {
+    const BindRun run = Bind(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, c.errors);
+  }
+}
+
 TEST_F(BookMaking, MakesTheBookFolderAndTheFoldersAboveIt) {
   Text("a.txt", "a\n");
   ASSERT_EQ(Bind({"-o", "new/book", "texts/a.txt"}).status, 0);
