@@ -1,8 +1,8 @@
 // Any bytes as an HTML document, a Markdown text or a plain text split at its headings
 // (the usual ones, or the lines its first line as an expression names), the first byte
 // choosing which and how, in pieces of a size the second byte gives:
-// nothing but a BindFault comes out of a source, a preformatted line holds no line end,
-// and the HTML renderer's preformatted lines hold at most 79 characters.
+// nothing but a BindFault comes out of a source, and a preformatted line holds no line
+// end (a long one is wrapped later, by the conversion, which its own fuzzer holds to the page).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,28 +17,16 @@
 
 namespace {
 
-int Characters(std::string_view text) {
-  int count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
-// Checks the preformatted lines: no line end in them, and at most 79 characters from
-// the HTML renderer, which cuts them.
+// Checks the preformatted lines: no line end in them.
 class CheckingSink final : public bind::ChapterSink {
  public:
-  explicit CheckingSink(bool laidOut) : laidOut_(laidOut) {}
   void SuggestTitleLines(const std::vector<std::string>&) override {}
   void BeginChapter(std::string_view) override {}
   void Write(std::string_view) override {}
   void WritePlain(std::string_view) override {}
   void WriteFixed(std::string_view line) override {
     if (line.find_first_of("\r\n") != std::string_view::npos) std::abort();
-    if (laidOut_ && Characters(line) > 79) std::abort();
   }
-
- private:
-  bool laidOut_;
 };
 
 }  // namespace
@@ -48,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int choice = data[0] % 5;
   const size_t pieceSize = data[1] % 64 + 1;
   std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
-  CheckingSink sink(choice <= 1);
+  CheckingSink sink;
   try {
     if (choice <= 1) {
       bind::StringInput input(text, pieceSize);
