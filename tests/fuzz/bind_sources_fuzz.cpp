@@ -1,8 +1,8 @@
 // Any bytes as an HTML document, a Markdown text or a plain text split at its headings
 // (the usual ones, or the lines its first line as an expression names), the first byte
 // choosing which and how, in pieces of a size the second byte gives:
-// nothing but a BindFault comes out of a source, and a preformatted line holds no line
-// end (a long one is wrapped later, by the conversion, which its own fuzzer holds to the page).
+// nothing but a BindFault comes out of a source, a preformatted line holds no line end,
+// and the HTML renderer's preformatted lines are bounded (a longer one goes on in another).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,16 +17,22 @@
 
 namespace {
 
-// Checks the preformatted lines: no line end in them.
+// Checks the preformatted lines: no line end in them, and from the HTML renderer at most
+// the 16 KiB it holds of one, after an indent and a mark.
 class CheckingSink final : public bind::ChapterSink {
  public:
+  explicit CheckingSink(bool laidOut) : laidOut_(laidOut) {}
   void SuggestTitleLines(const std::vector<std::string>&) override {}
   void BeginChapter(std::string_view) override {}
   void Write(std::string_view) override {}
   void WritePlain(std::string_view) override {}
   void WriteFixed(std::string_view line) override {
     if (line.find_first_of("\r\n") != std::string_view::npos) std::abort();
+    if (laidOut_ && line.size() > 16384 + 64) std::abort();
   }
+
+ private:
+  bool laidOut_;
 };
 
 }  // namespace
@@ -36,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int choice = data[0] % 5;
   const size_t pieceSize = data[1] % 64 + 1;
   std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
-  CheckingSink sink;
+  CheckingSink sink(choice <= 1);
   try {
     if (choice <= 1) {
       bind::StringInput input(text, pieceSize);
