@@ -142,6 +142,16 @@ int ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<I
   return census.Choice();
 }
 
+// Bytes after compressed data that begin no other stream of it are left out, as the
+// compressor's own tool leaves them, in one line.
+void ReportLeftOut(InputFile& input, std::ostream& errors) {
+  const unsigned long long bytes = input.LeftOut();
+  if (bytes == 0) return;
+  errors << "folio-bind: " << input.Shown() << ": " << bytes << (bytes == 1 ? " byte" : " bytes") << " after the "
+         << input.Compression() << " data left out: " << (bytes == 1 ? "it is" : "they are") << " no "
+         << input.Compression() << " data\n";
+}
+
 int Make(const BindArguments& arguments, std::ostream& errors) {
   StartBreakHandling();
   CheckTitleLines(arguments.titleLines);
@@ -196,6 +206,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
       } else {
         ReadSource(input, writer, choices);
       }
+      ReportLeftOut(input, errors);
       writer.EndInput();
     }
     const int status = writer.Commit(errors);
