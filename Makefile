@@ -6,6 +6,7 @@ SANITIZE   ?= build-sanitize
 BENCH      ?= build-bench
 FUZZ       ?= build-fuzz
 CLANG      ?= build-clang
+ARM        ?= build-arm
 FUZZ_SECONDS ?= 20
 TEST_FUZZ_SECONDS ?= 15
 PREFIX     ?= /usr/local
@@ -15,7 +16,7 @@ CMAKE_ARGS ?=
 
 CONFIGURE   = cmake -S . -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_WERROR=ON -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all deps deps-run programs build run test test-sanitize test-clang bench fuzz install uninstall clean
+.PHONY: all deps deps-run programs build run test test-sanitize test-clang test-arm bench fuzz install uninstall clean
 
 all: programs
 
@@ -58,6 +59,14 @@ test-clang: deps
 	cmake --build $(CLANG) -j $(JOBS)
 	ctest --test-dir $(CLANG) --output-on-failure -j $(JOBS) -L unit --timeout 600
 
+# The console's services cross-built for 64-bit ARM (the block scans with NEON among
+# them) and the block scans' tests run under qemu-user.
+test-arm: deps
+	cmake -S . -B $(ARM) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DFOLIO_WERROR=ON -DFOLIO_SCAN_TESTS_ONLY=ON $(CMAKE_ARGS)
+	cmake --build $(ARM) -j $(JOBS)
+	ctest --test-dir $(ARM) --output-on-failure -j $(JOBS) --timeout 600
+
 # The benchmarks time the build that make and make install give: RelWithDebInfo (-O2).
 bench: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_TESTS=OFF -DFOLIO_BENCH=ON $(CMAKE_ARGS)
@@ -78,4 +87,4 @@ uninstall:
 	      $(DESTDIR)$(PREFIX)/share/man/man1/folio.1 $(DESTDIR)$(PREFIX)/share/man/man1/folio-bind.1
 
 clean:
-	rm -rf $(BUILD) $(PROGRAMS) $(SANITIZE) $(BENCH) $(FUZZ) $(CLANG)
+	rm -rf $(BUILD) $(PROGRAMS) $(SANITIZE) $(BENCH) $(FUZZ) $(CLANG) $(ARM)

@@ -4,7 +4,7 @@
 // see what the size of a block does; and, with each block-scan variant this machine can
 // run (not only the one the reader picks), passing the line ends and searching for a
 // text that is not there, in the reader's blocks, to show what a machine without the
-// widest vectors would see.
+// widest vectors would see, each against its own aim.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -111,16 +111,32 @@ void BM_ScanVariant(benchmark::State& state) {
   });
 }
 
+// The aims of each variant, passing line ends and searching, against the read floor; the
+// byte-by-byte variant, there to hold the others to, has none.
+struct VariantAims {
+  const char* name;
+  double lines, search;
+};
+constexpr VariantAims Aims[] = {
+    {"swar", 2.0, 3.0}, {"sse2", 1.6, 2.2}, {"neon", 1.6, 2.2}, {"avx2", 1.3, 1.6}, {"avx512", 1.2, 1.6},
+};
+
+VariantAims AimsOf(std::string_view name) {
+  for (const VariantAims& aims : Aims)
+    if (name == aims.name) return aims;
+  return {"", 0, 0};
+}
+
 void RegisterScanVariants() {
   for (int variant = 0; variant < console::ScanVariantCount(); ++variant) {
-    // The aims hold for the variant the reader uses; the others are shown as they are.
     const console::BlockScans& scans = console::ScanVariant(variant);
     const bool used = &scans == &console::Scans();
     const std::string name = scans.name;
+    const VariantAims aims = AimsOf(name);
     comparisons.emplace_back("line ends passed with the " + name + " scans" + (used ? " (the reader's)" : ""),
-                             used ? 1.2 : 0);
+                             aims.lines);
     comparisons.emplace_back("a missing text searched with the " + name + " scans" + (used ? " (the reader's)" : ""),
-                             used ? 1.6 : 0);
+                             aims.search);
     for (int search : {0, 1})
       benchmark::RegisterBenchmark(("BM_ScanVariant/" + name + (search ? "/search" : "/lines")).c_str(), BM_ScanVariant)
           ->Args({variant, search})

@@ -1,4 +1,5 @@
 #include "bind/sources/input_file.h"
+#include "console/system/shown_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,7 +90,7 @@ struct InputFile::Reading final : RawBytes {
 InputFile::InputFile(const std::string& path) : reading_(std::make_unique<Reading>()) {
   Reading& reading = *reading_;
   reading.path = path;
-  reading.shown = path == "-" ? "standard input" : path;
+  reading.shown = path == "-" ? "standard input" : console::ShownName(path);
   reading.descriptor = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (reading.descriptor < 0) reading.Fail(errno);
   if (fstat(reading.descriptor, &reading.status) != 0) reading.Fail(errno);

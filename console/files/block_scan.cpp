@@ -4,8 +4,12 @@
 namespace console {
 
 extern const BlockScans byteScans;
+extern const BlockScans swarScans;
 #if defined(__SSE2__)
 extern const BlockScans sse2Scans;
+#endif
+#if defined(FOLIO_NEON_SCANS)
+extern const BlockScans neonScans;
 #endif
 #if defined(FOLIO_AVX2_SCANS)
 extern const BlockScans avx2Scans;
@@ -18,8 +22,12 @@ namespace {
 
 const BlockScans* const variants[] = {
     &byteScans,
+    &swarScans,
 #if defined(__SSE2__)
     &sse2Scans,
+#endif
+#if defined(FOLIO_NEON_SCANS)
+    &neonScans,
 #endif
 #if defined(FOLIO_AVX2_SCANS)
     &avx2Scans,
