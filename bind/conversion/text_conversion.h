@@ -20,10 +20,14 @@ constexpr size_t TabWidth = 8;
 constexpr size_t ChapterTitleLength = 80;  // what is kept of a chapter's title, for the menu to cut
 constexpr int TitleLinesLooked = 8;        // lines that may not title a chapter skipped at most
 
+// The byte that begins each line a preformatted line goes on in: », or > in a code page
+// without it.
+char ContinuedMark(int page);
+
 class TextConversion {
  public:
   TextConversion(Encoding from, LineOutput& output, int page = console::DefaultCodePage)
-      : from_(from), page_(page), breaker_(output), characters_(page) {}
+      : from_(from), page_(page), breaker_(output, ContinuedMark(page)), characters_(page) {}
   // Reads the text only to count its characters beyond ASCII into census; nothing is
   // given out.
   TextConversion(Encoding from, LineOutput& output, CodePageCensus& census)
@@ -39,7 +43,8 @@ class TextConversion {
   }
   // Text in UTF-8, whatever the encoding given at the start.
   void WriteUtf8(std::string_view bytes) { Take(bytes, Encoding::Utf8); }
-  // One line of UTF-8 kept as it stands: cut at 79, never broken. A line still open ends first.
+  // One line of UTF-8 kept as it stands: never broken before a word, but past 79 it goes on
+  // in lines after the continued mark. A line still open ends first.
   void WriteFixed(std::string_view line);
   // Ends the text: a line still open is given out; a character cut short is written as '?'.
   // A line end at the very end of the text starts no further line.
@@ -63,10 +68,29 @@ class TextConversion {
   void FlushCarry();
   void Put(char byte) {
     if (!run_.empty()) TransliterateRun();
+    if (dashPending_) {
+      if (byte == ' ') {
+        ++dashBlanks_;
+        return;
+      }
+      WriteDash(IsWordByte(byte));
+    }
+    PutOut(byte);
+  }
+  void PutOut(char byte) {
+    wordBefore_ = IsWordByte(byte) || (byte == ' ' && wordBefore_);
     ++column_;
     if (!titleFound_) TitleByte(byte);
     breaker_.Put(byte);
   }
+  // A letter or digit: ASCII ones, and the code page's beyond ASCII.
+  static bool IsWordByte(char byte) {
+    const unsigned char code = static_cast<unsigned char>(byte);
+    return (code >= '0' && code <= '9') || ((code | 0x20) >= 'a' && (code | 0x20) <= 'z') || code >= 128;
+  }
+  // A dash between words (a blank on either side or none) is "--", any other "-".
+  void TakeDash();
+  void WriteDash(bool wordAfter);
   void TitleByte(char byte);
   void TransliterateRun();
   void EndLine();
@@ -91,6 +115,10 @@ class TextConversion {
   size_t column_ = 0;          // of the line as read, before it is broken
   std::string title_;
   bool titleFound_ = false;
+  bool wordBefore_ = false;    // the last byte given out is a word's, or blanks after one
+  bool dashPending_ = false;   // a dash waits for what follows it, with dashBlanks_ blanks
+  bool dashWordBefore_ = false;
+  size_t dashBlanks_ = 0;
   int titleLinesLooked_ = 0;
 };
 

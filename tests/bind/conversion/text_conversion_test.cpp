@@ -169,6 +169,14 @@ TEST(TextConversion, FixedLinesGoOnAfterAMark) {
                                     std::string(79, 'f'), "after"}));
 }
 
+TEST(TextConversion, TheContinuedMarkIsTheCodePagesOwn) {
+  for (int page : {437, 850, 852, 857, 866, 737}) {
+    const char mark = bind::ContinuedMark(page);
+    EXPECT_TRUE(mark == '>' || console::CodePageGlyph(page, static_cast<console::Byte>(mark)) == U'\u00BB') << page;
+  }
+  EXPECT_EQ(bind::ContinuedMark(437), '\xAF');
+}
+
 TEST(TextConversion, NoLineIsLongerThanThePageOrHoldsALineEndOrTheEndMark) {
   std::string bytes;
   for (int k = 0; k < 300; ++k) bytes += std::string(static_cast<size_t>(k % 97), static_cast<char>('a' + k % 26)) + (k % 3 ? " " : "\t");
@@ -223,6 +231,38 @@ TEST(TextConversion, OtherScriptsAreWrittenAsTheirReadersWriteThemInLatin) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
+    const Converted converted = Convert(test.text, Encoding::Utf8);
+    EXPECT_EQ(converted.lines, Lines{test.line});
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A dash with a word on each side is written "--", as typists did; any other "-". The
+// signs 437 has only at control positions, which a chapter leaves out, are stand-ins.
+TEST(TextConversion, DashesBetweenWordsAreDoubledAndSectionSignsNamed) {
+  const struct {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"word\u2014word", "word--word"},
+      {"a \u2014 b", "a -- b"},
+      {"a  \u2014  b", "a  --  b"},
+      {"\u00E9t\u00E9\u2014\u00E0 la fin", "\x82t\x82--\x85 la fin"},  // in code page 437
+      {"1990\u20141995", "1990--1995"},
+      {"end\u2014", "end-"},
+      {"\u2014start", "-start"},
+      {"said: \u2014 well", "said: - well"},
+      {"a \u2014, b", "a -, b"},
+      {"a\u2014\tb", "a-      b"},
+      {"x\u2015y", "x--y"},
+      {"1990\u20131995", "1990-1995"},  // an en dash stays one
+      {"\u00A7 3 and \u00B6 4", "SS 3 and P 4"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.text);
     const Converted converted = Convert(test.text, Encoding::Utf8);
     EXPECT_EQ(converted.lines, Lines{test.line});
   }
