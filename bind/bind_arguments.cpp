@@ -216,10 +216,8 @@ BindArguments ParseBindArguments(const std::vector<std::string>& arguments) {
   if (parsed.bookFolder.empty()) Fail(parsed, "no book folder given (-o BOOK-FOLDER)");
   if (parsed.files.empty()) Fail(parsed, "no text files given; each FILE becomes a chapter");
   if (static_cast<int>(parsed.files.size()) > MaxChapterFiles)
-    Fail(parsed, std::to_string(parsed.files.size()) + " text files given; a book holds at most 20 chapters");
-  if (static_cast<int>(parsed.files.size()) > parsed.maxChapters)
-    Fail(parsed, std::to_string(parsed.files.size()) + " files given for at most " + std::to_string(parsed.maxChapters) +
-                     " chapters (--max-chapters)");
+    Fail(parsed, std::to_string(parsed.files.size()) + " text files given; a book is made of at most " +
+                     std::to_string(MaxChapterFiles));
   return parsed;
 }
 

@@ -12,7 +12,7 @@
 
 namespace bind {
 
-constexpr int MaxChapterFiles = MaxChapters;
+constexpr int MaxChapterFiles = 500;  // more files than a book holds chapters are joined into parts
 
 struct BindArguments {
   std::vector<std::string> titleLines;  // -t, as given (UTF-8)

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "bind/sources/input_file.h"
 #include "bind/sources/book_sources.h"
 #include "bind/sources/chapter_parts.h"
+#include "bind/sources/chapter_titles.h"
 #include "bind/stream_checking.h"
 #include "bind/writing/book_commit.h"
 #include "bind/writing/book_writer.h"
@@ -28,6 +30,7 @@
 #include "bind/writing/census_sink.h"
 #include "bind/writing/chapter_names.h"
 #include "bind/writing/folder_lock.h"
+#include "console/system/shown_names.h"
 
 namespace bind {
 
@@ -41,7 +44,9 @@ constexpr int LockAttempts = 10;
 // The book folder, made when missing, open and locked for this run.
 class OpenFolder {
  public:
-  OpenFolder(const std::string& path, bool wait, std::ostream& errors) : path_(path) {
+  // path is the folder's, shown its name in the messages.
+  OpenFolder(const std::string& path, const std::string& shown, bool wait, std::ostream& errors)
+      : path_(path), shown_(shown) {
     try {
       for (int attempt = 0; attempt < LockAttempts; ++attempt)
         if (TryToLock(wait, errors)) return;
@@ -50,7 +55,7 @@ class OpenFolder {
       throw;
     }
     Release();
-    throw BindFault{"cannot lock " + path + ": it was removed again and again"};
+    throw BindFault{"cannot lock " + shown + ": it was removed again and again"};
   }
   ~OpenFolder() { Release(); }
   OpenFolder(const OpenFolder&) = delete;
@@ -60,18 +65,19 @@ class OpenFolder {
  private:
   bool TryToLock(bool wait, std::ostream& errors) {
     const std::string& path = path_;
+    const std::string& shown = shown_;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (fs::exists(status) && !fs::is_directory(status)) throw BindFault{path + " is not a folder"};
+    if (fs::exists(status) && !fs::is_directory(status)) throw BindFault{shown + " is not a folder"};
     if (!fs::exists(status)) {
       if (!fs::create_directories(path, error) && error)
-        throw BindFault{"cannot make the folder " + path + ": " + error.message()};
+        throw BindFault{"cannot make the folder " + shown + ": " + error.message()};
       if (!error) made_ = true;
     }
     descriptor_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor_ < 0) throw BindFault{"cannot open the folder " + path + ": " + std::strerror(errno)};
+    if (descriptor_ < 0) throw BindFault{"cannot open the folder " + shown + ": " + std::strerror(errno)};
     SetBreakFolder(descriptor_, made_ ? path : "");
-    if (lock_.Take(descriptor_, path, wait, errors)) return true;
+    if (lock_.Take(descriptor_, shown, wait, errors)) return true;
     Release();
     return false;
   }
@@ -82,6 +88,7 @@ class OpenFolder {
     descriptor_ = -1;
   }
   std::string path_;
+  std::string shown_;
   bool made_ = false;
   int descriptor_ = -1;
   FolderLock lock_;
@@ -142,6 +149,56 @@ int ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<I
   return census.Choice();
 }
 
+// A UTF-16 file in a part is one chapter, named by its file (the measure reads its bytes
+// as they are, not its characters), its text passed on as it is.
+MeasuredChapter WideChapter(InputFile& input) {
+  long long bytes = 0;
+  for (std::string_view piece = input.Read(); !piece.empty(); piece = input.Read()) bytes += static_cast<long long>(piece.size());
+  return {FileNameTitle(input.Path()), std::max(bytes, 1LL), true, false, true};
+}
+
+// The chapters of all the files in order, for parts that span files: standard input,
+// not measured, as one chapter of its own (read unsplit), and a file's first line that
+// other files start with too replaced by its file name, as the menu would.
+std::vector<MeasuredChapter> AllChapters(const std::vector<std::vector<MeasuredChapter>>& measures,
+                                         const std::vector<std::string>& files) {
+  std::map<std::string, int> firstLines;
+  for (const std::vector<MeasuredChapter>& measure : measures)
+    if (CountWithText(measure) == 1)
+      for (const MeasuredChapter& chapter : measure)
+        if (chapter.holdsText && chapter.titledByText) ++firstLines[chapter.title];
+  std::vector<MeasuredChapter> all;
+  for (size_t k = 0; k < measures.size(); ++k) {
+    if (measures[k].empty()) {
+      all.push_back({"", 1, true, false, false});
+      continue;
+    }
+    for (MeasuredChapter chapter : measures[k]) {
+      if (CountWithText(measures[k]) == 1 && chapter.titledByText && firstLines[chapter.title] > 1)
+        chapter.title = FileNameTitle(files[k]);
+      all.push_back(chapter);
+    }
+  }
+  return all;
+}
+
+// More files than the book holds chapters, joined into parts that span them: one joiner
+// over all their chapters, each file after the first going on with the part being written.
+void WriteSpanningParts(BookWriter& writer, std::vector<std::unique_ptr<InputFile>>& inputs,
+                        const std::vector<MeasuredChapter>& chapters, const BindArguments& arguments,
+                        const SourceChoices& choices) {
+  PartJoiner joiner(writer, chapters, arguments.maxChapters);
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    InputFile& input = *inputs[k];
+    Encoding plain = arguments.from;
+    IsUtf16(input.FirstBytes(), plain);
+    if (k == 0) writer.BeginInput(input.Path(), input.Shown(), plain);
+    else writer.ContinueInput(input.Path(), input.Shown(), plain);
+    ReadSource(input, joiner, input.IsStandardInput() ? SourceChoices{} : choices);
+  }
+  writer.EndInput();
+}
+
 int Make(const BindArguments& arguments, std::ostream& errors) {
   StartBreakHandling();
   CheckTitleLines(arguments.titleLines);
@@ -157,23 +214,30 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
   }
   // The first reading, of the inputs that may give many chapters: how many, and how long,
   // so that a book of more than it holds is joined into parts. Standard input is read
-  // once only.
+  // once only. More files than the book holds chapters are all measured, and their parts
+  // span files.
   const SourceChoices choices{{arguments.split, arguments.splitAt, arguments.keepAll}, arguments.files.size() == 1};
+  const bool spanFiles = static_cast<int>(inputs.size()) > arguments.maxChapters;
   std::vector<std::vector<MeasuredChapter>> measures(inputs.size());
   std::vector<int> counts;
   for (size_t k = 0; k < inputs.size(); ++k) {
-    if (!inputs[k]->IsStandardInput() && MayGiveManyChapters(*inputs[k], choices)) {
-      measures[k] = MeasureSource(*inputs[k], choices);
+    Encoding plain = arguments.from;
+    if (!inputs[k]->IsStandardInput() && (spanFiles || MayGiveManyChapters(*inputs[k], choices))) {
+      if (spanFiles && IsUtf16(inputs[k]->FirstBytes(), plain)) measures[k] = {WideChapter(*inputs[k])};
+      else measures[k] = MeasureSource(*inputs[k], choices);
       inputs[k] = std::make_unique<InputFile>(arguments.files[k]);  // from the start again
+      if (spanFiles && CountWithText(measures[k]) == 0)
+        throw BindFault{inputs[k]->Shown() + ": empty: there is no text in it"};
     }
     counts.push_back(std::max(CountWithText(measures[k]), 1));
   }
+  const std::vector<MeasuredChapter> spanned = spanFiles ? AllChapters(measures, arguments.files) : std::vector<MeasuredChapter>();
   const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
   layout.chapterTitles = arguments.chapterTitles;
-  const std::string& shown = arguments.bookFolder;
+  const std::string shown = console::ShownName(arguments.bookFolder);
   std::optional<OpenFolder> open;  // alive while what it holds is removed after a fault
   try {
-    open.emplace(shown, !arguments.noWait, errors);
+    open.emplace(arguments.bookFolder, shown, !arguments.noWait, errors);
     const OpenFolder& folder = *open;
     // Under the lock: standard input may be a while in coming.
     layout.codePage = ChooseCodePage(arguments, inputs, choices);
@@ -181,10 +245,14 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     RemoveLeftovers(folder.Descriptor(), shown, kept);
     const OldBook old = ReadOldBook(folder.Descriptor(), shown);
     std::vector<std::string> names;
-    for (size_t k = 0; k < arguments.files.size(); ++k)
+    for (size_t k = 0; k < arguments.files.size() && static_cast<int>(k) < arguments.maxChapters; ++k)
       names.push_back(ChapterFileName(arguments.files[k], static_cast<int>(k + 1)));
     CheckBookFolder(folder.Descriptor(), shown, names, old, kept, arguments.force);
     BookWriter writer(folder.Descriptor(), shown, layout, old, kept);
+    if (spanFiles) {
+      WriteSpanningParts(writer, inputs, spanned, arguments, choices);
+      inputs.clear();
+    }
     for (size_t k = 0; k < inputs.size(); ++k) {
       InputFile& input = *inputs[k];
       Encoding plain = arguments.from;

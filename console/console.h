@@ -41,6 +41,7 @@ void WriteLine(const ShortText<C>& text) { WriteLine(text.view()); }
 // Keyboard. An extended key gives 0, then its scan code on the next ReadKey.
 Byte ReadKey();
 bool KeyWaiting();
+// A to Z upper-cased; in a screen's code page other than 437 its own letter pairs too.
 Byte UpperCase(Byte c);
 // A typed line, echoed at the cursor; returns the number of characters kept.
 int ReadLineInput(Byte* text, int capacity);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/system/companion_program.h"
+#include "console/system/shown_names.h"
 
 namespace shell {
 
@@ -16,7 +17,8 @@ constexpr std::string_view MakerPrefix = "folio-bind: ";
 std::string FirstReason(const std::string& said, const std::string& source) {
   std::string_view line = std::string_view(said).substr(0, said.find('\n'));
   if (line.starts_with(MakerPrefix)) line.remove_prefix(MakerPrefix.size());
-  if (line.starts_with(source + ": ")) line.remove_prefix(source.size() + 2);
+  const std::string shown = console::ShownName(source) + ": ";  // as the book maker shows it
+  if (line.starts_with(shown)) line.remove_prefix(shown.size());
   return std::string(line);
 }
 
@@ -33,10 +35,11 @@ int BindFile(const std::string& source, const std::string& bookFolder, std::stri
     return 0;
   }
   if (run.status < 0) {
-    reason = "cannot run the book maker " + run.path + ": " + std::strerror(run.errorNumber);
+    reason = "cannot run the book maker " + console::ShownName(run.path) + ": " + std::strerror(run.errorNumber);
   } else {
     reason = FirstReason(run.errors, source);
-    if (reason.empty()) reason = "the book maker " + run.path + " ended with status " + std::to_string(run.status);
+    if (reason.empty())
+      reason = "the book maker " + console::ShownName(run.path) + " ended with status " + std::to_string(run.status);
   }
   return 1;
 }

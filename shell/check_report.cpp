@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/files/file_names.h"
 #include "console/files/folders.h"
+#include "console/system/shown_names.h"
 #include "console/system/standard_streams.h"
 #include "console/files/text_file.h"
 #include "shell/book_catalogue.h"
@@ -267,7 +268,7 @@ int CheckBook() {
   problems = 0;
   char folder[console::FolderPathCapacity];
   if (console::CurrentFolderPath(folder, sizeof folder) != 0) std::strcpy(folder, ".");
-  Say("Book in %s\n", folder);
+  Say("Book in %s\n", console::ShownName(folder).c_str());
 
   toolkit::SetToolkitStartValues();
   ClearBookCatalogue();

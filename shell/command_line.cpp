@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "console/system/shown_names.h"
 
 namespace shell {
 
@@ -38,9 +41,13 @@ constexpr std::string_view Usage =
 
 constexpr std::string_view VersionLine = "folio (FOLIOVANTERIUM) " FOLIO_VERSION "\n";
 
+// The argument named in the problem is quoted, and cut short where it is long, so that
+// the reason around it is kept whole.
 CommandLine Refused(CommandLine line, const char* format, const char* what) {
   line.action = StartAction::Refuse;
-  std::snprintf(line.problem, sizeof line.problem, format, what);
+  char quoted[ProblemCapacity / 2];
+  console::WriteQuotedName(what, quoted, sizeof quoted);
+  std::snprintf(line.problem, sizeof line.problem, format, quoted);
   return line;
 }
 
@@ -79,15 +86,18 @@ CommandLine ReadCommandLine(int count, const char* const* arguments, const char*
       std::string_view name(argument + 2);
       if (name.find('=') != std::string_view::npos) {
         int option = FindLongOption(name.substr(0, name.find('=')));
-        if (option >= 0) return Refused(line, "option '--%s' takes no value", LongOptions[option].data());
-        return Refused(line, "unknown option '%s'", argument);
+        if (option >= 0) {
+          const std::string optionName = "--" + std::string(LongOptions[option]);
+          return Refused(line, "option %s takes no value", optionName.c_str());
+        }
+        return Refused(line, "unknown option %s", argument);
       }
       switch (FindLongOption(name)) {
         case Help: line.action = StartAction::ShowHelp; return line;
         case Version: line.action = StartAction::ShowVersion; return line;
         case Check: line.action = StartAction::Check; break;
         case Resume: line.resume = true; break;
-        default: return Refused(line, "unknown option '%s'", argument);
+        default: return Refused(line, "unknown option %s", argument);
       }
       continue;
     }
@@ -96,11 +106,11 @@ CommandLine ReadCommandLine(int count, const char* const* arguments, const char*
         line.action = *letter == 'h' ? StartAction::ShowHelp : StartAction::ShowVersion;
         return line;
       }
-      const char unknown[2] = {*letter, '\0'};
-      return Refused(line, "unknown option '-%s'", unknown);
+      const char unknown[3] = {'-', *letter, '\0'};
+      return Refused(line, "unknown option %s", unknown);
     }
   }
-  if (secondFolder != nullptr) return Refused(line, "one book at most: '%s' is one too many", secondFolder);
+  if (secondFolder != nullptr) return Refused(line, "one book at most: %s is one too many", secondFolder);
   return line;
 }
 

@@ -9,6 +9,7 @@
 #include "console/files/folders.h"
 #include "console/files/standard_input.h"
 #include "console/system/preparation_breaks.h"
+#include "console/system/shown_names.h"
 #include "console/system/standard_streams.h"
 #include "shell/bound_file.h"
 #include "shell/command_line.h"
@@ -51,9 +52,9 @@ int MakeBookInEntry(const std::string& text, const console::CacheSource& source,
     console::RemoveCacheEntry(entry);
     return 1;
   }
-  if (source.name == "-") ReplaceAll(report, text, InputName);
+  if (source.name == "-") ReplaceAll(report, console::ShownName(text), InputName);
   if (int failed = console::FinishEntry(entry, source, report)) {
-    reason = "cannot write to the cache folder " + entry.folder + ": " + Reason(failed);
+    reason = "cannot write to the cache folder " + console::ShownName(entry.folder) + ": " + Reason(failed);
     console::RemoveCacheEntry(entry);
     return 1;
   }
@@ -77,12 +78,13 @@ int OpenBook(const std::string& root, const std::string& text, const console::Ca
     if ((failed = console::LockEntryForReading(entry)) != ESTALE) break;
   }
   if (failed == 0) return 0;
-  reason = "cannot use the cache folder " + root + ": " + console::CacheFailureText(failed);
+  reason = "cannot use the cache folder " + console::ShownName(root) + ": " + console::CacheFailureText(failed);
   return 1;
 }
 
 void SayMadeFrom(const FileBook& book) {
-  std::string text = "Made by folio-bind from " + (book.positionsKey.empty() ? InputName : book.positionsKey) +
+  std::string text = "Made by folio-bind from " +
+                     (book.positionsKey.empty() ? InputName : console::ShownName(book.positionsKey)) +
                      (book.made ? "" : " (found in the cache, unchanged)") + "\n";
   std::string_view report = book.report;
   while (!report.empty()) {
@@ -99,7 +101,8 @@ void SayMadeFrom(const FileBook& book) {
 int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book, std::string& problem,
                        long long inputLimit) {
   book = FileBook();
-  const std::string shown = IsStandardInput(name) ? InputName : name;
+  const std::string shown = IsStandardInput(name) ? InputName : console::ShownName(name);
+  const std::string shownRoot = console::ShownName(root);
   console::CacheSource source;
   std::string text = IsStandardInput(name) ? std::string() : name;
   std::string reason;
@@ -108,13 +111,13 @@ int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book
     if (console::StandardInputIsTerminal()) {
       reason = "it is the terminal; name a FILE, or send the text through a pipe";
     } else if (int failed = console::MakeCacheFolder(root)) {
-      reason = std::string(failed < 0 ? "cannot use" : "cannot make") + " the cache folder " + root + ": " +
+      reason = std::string(failed < 0 ? "cannot use" : "cannot make") + " the cache folder " + shownRoot + ": " +
                console::CacheFailureText(failed);
     } else if (int copyFailed = console::CopyStandardInput(root, text, source, inputLimit)) {
       reason = copyFailed == EFBIG && source.size > inputLimit
-                   ? "longer than the " + Amount(inputLimit) + " the cache folder " + root +
+                   ? "longer than the " + Amount(inputLimit) + " the cache folder " + shownRoot +
                          " holds; make a book of it with folio-bind"
-                   : "cannot be copied into the cache folder " + root + ": " + Reason(copyFailed);
+                   : "cannot be copied into the cache folder " + shownRoot + ": " + Reason(copyFailed);
     } else {
       status = OpenBook(root, text, source, book, reason);
       console::RemoveStandardInputCopy(text);
@@ -143,7 +146,7 @@ void EnterFileBook(const CommandLine& line, console::CacheBound bound) {
   int status = 0;
   console::CatchPreparationBreaks();
   if (console::CacheFolderPath(root) != 0) {
-    problem = std::string(IsStandardInput(name) ? InputName : name) +
+    problem = (IsStandardInput(name) ? std::string(InputName) : console::ShownName(name)) +
               ": no cache folder for its book: neither XDG_CACHE_HOME nor HOME names a folder";
     status = 1;
   } else {
@@ -151,7 +154,7 @@ void EnterFileBook(const CommandLine& line, console::CacheBound bound) {
   }
   if (status == 0) {
     if (int failed = console::EnterFolder(book.folder.c_str())) {
-      problem = book.folder + ": " + Reason(failed);
+      problem = console::ShownName(book.folder) + ": " + Reason(failed);
       status = 1;
     }
   }

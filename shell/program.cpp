@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
 #include "console/files/folders.h"
@@ -10,6 +11,7 @@
 #include "console/system/exit_steps.h"
 #include "console/files/standard_input.h"
 #include "console/system/settings.h"
+#include "console/system/shown_names.h"
 #include "console/system/standard_streams.h"
 #include "shell/book_catalogue.h"
 #include "shell/check_report.h"
@@ -28,11 +30,11 @@ namespace shell {
 namespace {
 
 // A name that names nothing may have been meant as a text file as well as a book folder.
+// The name is shown whole, quoted, and so is the reason.
 [[noreturn]] void RefuseFolder(const char* folder, int errorNumber) {
-  char message[ProblemCapacity + 64];
-  std::snprintf(message, sizeof message, "folio: cannot open the book folder %s'%.200s': %s\n",
-                errorNumber == ENOENT ? "or text file " : "", folder, std::strerror(errorNumber));
-  console::WriteStandardError(message);
+  console::WriteStandardError(std::string("folio: cannot open the book folder ") +
+                              (errorNumber == ENOENT ? "or text file " : "") + console::QuotedName(folder) + ": " +
+                              std::strerror(errorNumber) + "\n");
   console::ExitProgram(errorNumber);
 }
 

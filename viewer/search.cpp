@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/pc_keys.h"
+#include "console/screen/code_pages.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
 #include "toolkit/screen_areas.h"
@@ -19,6 +20,7 @@ namespace viewer {
 
 console::ShortText<70> searchText;
 bool matchFound;
+bool phraseFoldsBeyondAscii;
 int16_t searchCol;
 int16_t hitFirst;
 int16_t hitBelow;
@@ -156,7 +158,9 @@ bool SearchLine() {
   const int last = searchText.length - 1;
   // Vectors are read within the 80 characters of the slot.
   const int lastVectorStart = ChapterLine::capacity - ColumnsAtOnce - last;
-  if (lastVectorStart < 0) {  // a phrase of more than 65 characters
+  // A phrase of more than 65 characters, or one with letters the book's code page folds
+  // beyond ASCII (which the 0x20 bit does not), is tested column by column.
+  if (lastVectorStart < 0 || phraseFoldsBeyondAscii) {
     for (int start = 0; start <= lastStart; ++start)
       if (!TestColumn(line, start)) return false;
     return true;
@@ -221,6 +225,7 @@ void SearchCommand() {
   console::MoveCursor(1, 2);
   console::ReadLineInput(searchText);
   for (int k = 0; k < searchText.length; ++k) searchText.chars[k] = console::UpperCase(searchText.chars[k]);
+  phraseFoldsBeyondAscii = console::FoldsBeyondAscii(searchText.chars, searchText.length);
   toolkit::UseTextColours();
   console::ClearWindow();
   ShowLoadingMessage();

@@ -9,6 +9,7 @@ namespace viewer {
 
 extern console::ShortText<70> searchText;  // the phrase, upper-cased as typed
 extern bool matchFound;                    // result of MatchAt
+extern bool phraseFoldsBeyondAscii;        // searchText holds letters the code page folds beyond ASCII
 extern int16_t searchCol;                  // column of lines[current] tested for a hit
 extern int16_t hitFirst;                   // first line shown above a hit
 extern int16_t hitBelow;                   // lines shown below a hit

@@ -17,6 +17,7 @@ void SetViewerStartValues() {
   showWhileLoading = false;
   searchText.length = 0;
   matchFound = false;
+  phraseFoldsBeyondAscii = false;
   searchCol = 0;
   hitFirst = 0;
   hitBelow = 0;

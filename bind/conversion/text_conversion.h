@@ -31,6 +31,12 @@ class TextConversion {
   // Text in the encoding given at the start; pieces may end anywhere, even inside a
   // character or a CR LF.
   void Write(std::string_view bytes) { Take(bytes, from_); }
+  // Write reads the encoding given from here on (the next file of a part); a character
+  // the text before ended in is written as '?'.
+  void ReadAs(Encoding from) {
+    FlushCarry();
+    from_ = from;
+  }
   // Text in UTF-8, whatever the encoding given at the start.
   void WriteUtf8(std::string_view bytes) { Take(bytes, Encoding::Utf8); }
   // One line of UTF-8 kept as it stands: cut at 79, never broken. A line still open ends first.

@@ -212,6 +212,7 @@ void ChapterMeasure::EndFirstLine() {
     lookingForFirstLine_ = false;
     if (chapter.title.empty() && MayTitleAChapter(first)) {
       chapter.title = first;
+      chapter.titledByText = true;
       chapter.headingWritten = true;  // a line of its own text: never written again above it
     }
   }

@@ -19,6 +19,7 @@ struct MeasuredChapter {
                               // cut to 80 characters; empty when there is none
   long long bytes = 0;        // of its text
   bool holdsText = false;     // a chapter of blank lines is left out of the book
+  bool titledByText = false;  // its title is a line of its text, not the source's
   bool headingWritten = false;  // its text starts with its title (or its title is its first line,
                                 // or the title starts with that line)
 };

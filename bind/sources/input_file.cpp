@@ -1,4 +1,5 @@
 #include "bind/sources/input_file.h"
+#include "console/system/shown_names.h"
 
 #include <archive.h>
 #include <fcntl.h>
@@ -221,7 +222,7 @@ struct InputFile::Reading {
 InputFile::InputFile(const std::string& path) : reading_(std::make_unique<Reading>()) {
   Reading& reading = *reading_;
   reading.path = path;
-  reading.shown = path == "-" ? "standard input" : path;
+  reading.shown = path == "-" ? "standard input" : console::ShownName(path);
   reading.descriptor = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (reading.descriptor < 0) reading.Fail(errno);
   if (fstat(reading.descriptor, &reading.status) != 0) reading.Fail(errno);

@@ -92,6 +92,11 @@ void BookWriter::BeginInput(const std::string& path, const std::string& shown, E
   inputs_.push_back({shown, path, {}});
 }
 
+void BookWriter::ContinueInput(const std::string& path, const std::string& shown, Encoding plain) {
+  BeginInput(path, shown, plain);
+  if (conversion_) conversion_->ReadAs(plain);
+}
+
 void BookWriter::EndInput() {
   EndChapter();
   if (inputChapters_ == 0) throw BindFault{inputs_.back().shown + ": empty: there is no text in it"};

@@ -36,6 +36,9 @@ class BookWriter final : public ChapterSink {
   void BeginInput(const std::string& path, const std::string& shown, Encoding plain);
   // Ends the input; a fault when it gave no chapter with something in it.
   void EndInput();
+  // The input the chapter being written goes on with (a part that spans files): as
+  // BeginInput, the chapter left open.
+  void ContinueInput(const std::string& path, const std::string& shown, Encoding plain);
 
   void SuggestTitleLines(const std::vector<std::string>& lines) override;
   void NameFirstChapter(std::string_view title) override;

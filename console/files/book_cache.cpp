@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "console/files/state_file.h"
+#include "console/system/shown_names.h"
 
 namespace console {
 
@@ -93,11 +94,11 @@ int Lock(CacheEntry& entry, int operation) {
 std::string CacheFailureText(int failed) {
   switch (failed) {
     case CacheFolderOfOther:
-      return refusedFolder + " belongs to another user";
+      return ShownName(refusedFolder) + " belongs to another user";
     case CacheFolderShared:
-      return refusedFolder + " may be written by other users";
+      return ShownName(refusedFolder) + " may be written by other users";
     case CacheFolderLinked:
-      return refusedFolder + " is a symbolic link";
+      return ShownName(refusedFolder) + " is a symbolic link";
     default:
       return std::strerror(failed);
   }

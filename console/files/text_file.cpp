@@ -9,6 +9,7 @@
 
 #include "console/backend.h"
 #include "console/files/block_scan.h"
+#include "console/files/folding_scans.h"
 #include "console/console.h"
 #include "console/files/file_names.h"
 #include "console/screen/presenting.h"
@@ -197,7 +198,7 @@ bool EndsLine(const Byte* bytes, int from, int end) {
 // the text, and returns the number passed, as SkipStretchesWithout.
 long long PassStretches(TextFile& file, long long count, long long most, const Byte* text, int length,
                         TextPlace& lastStart, TextPlace& next, LinePlaceNote note, long long linesBefore) {
-  const BlockScans& scans = Scans();
+  const BlockScans& scans = ScansFor(text, length);
   long long passed = 0;
   long long left = count;  // lines of the stretch still to pass
   TextPlace stretchStart = PlaceOf(file);

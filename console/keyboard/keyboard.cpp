@@ -1,6 +1,8 @@
 // The keyboard: a buffer of PC key bytes filled by the backend, read one byte at a time.
 #include "console/backend.h"
 #include "console/console.h"
+
+#include "console/screen/code_pages.h"
 #include "console/screen/presenting.h"
 #include "console/system/timing.h"
 
@@ -55,6 +57,9 @@ bool KeyWaiting() {
   return keyCount > 0;
 }
 
-Byte UpperCase(Byte c) { return c >= 'a' && c <= 'z' ? static_cast<Byte>(c - 'a' + 'A') : c; }
+Byte UpperCase(Byte c) {
+  if (c < 128) return c >= 'a' && c <= 'z' ? static_cast<Byte>(c - 'a' + 'A') : c;
+  return ScreenUpper(c);
+}
 
 }  // namespace console

@@ -25,11 +25,23 @@ char32_t CodePageGlyph(int page, Byte code);
 // and the pictures of the controls are not looked up, as for CodePage437Byte).
 int CodePageByte(int page, char32_t c);
 
+// The upper case of c in page: A to Z for ASCII in every page; in 437 nothing else (as the
+// PC did); in another page also its own letter pairs (а and А in 866, é and É in 850),
+// where the upper case is a letter of the page beyond ASCII.
+Byte CodePageUpper(int page, Byte c);
+
 // The screen's code page: 437 until the book names another (or FOLIO_CODE_PAGE does).
 // The page changes what a byte looks like, never which byte a cell holds.
 void SetScreenCodePage(int page);
 int ScreenCodePage();
 char32_t ScreenGlyph(Byte code);
 int ScreenByte(char32_t c);
+// Whether the screen's page folds letters beyond ASCII (every page but 437), and the upper
+// case of a byte 128..255 in it.
+bool ScreenFoldsBeyondAscii();
+Byte ScreenUpper(Byte c);
+// Whether some byte folds onto a byte of text (upper-cased) beyond ASCII in the screen's
+// page, so that finding it needs UpperCase, not the 0x20 bit that folds A to Z.
+bool FoldsBeyondAscii(const Byte* text, int length);
 
 }  // namespace console

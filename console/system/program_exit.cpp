@@ -5,6 +5,7 @@
 #include "console/backend.h"
 #include "console/console.h"
 #include "console/system/exit_steps.h"
+#include "console/system/shown_names.h"
 #include "console/screen/presenting.h"
 
 namespace console {
@@ -25,8 +26,10 @@ void ExitProgram(int status) {
 
 void FailAndExit(std::string_view what, std::string_view name, int errorNumber) {
   Backend().Restore();
-  std::fprintf(stderr, "folio: %.*s %.*s: %s\n", static_cast<int>(what.size()), what.data(),
-               static_cast<int>(name.size()), name.data(), std::strerror(errorNumber));
+  static char shown[4096];
+  WriteShownName(name, shown, sizeof shown);
+  std::fprintf(stderr, "folio: %.*s %s: %s\n", static_cast<int>(what.size()), what.data(), shown,
+               std::strerror(errorNumber));
   Sound().Close();
   WriteExitNote();
   EndProcess(errorNumber > 0 && errorNumber < 255 ? errorNumber : 1);

@@ -254,9 +254,9 @@ struct FaultCase {
   std::string errors;
 };
 
-Strings TwentyOne() {
+Strings FiveHundredAndOne() {
   Strings arguments = {"-o", "book"};
-  for (int k = 0; k < 21; ++k) arguments.push_back("texts/a.txt");
+  for (int k = 0; k < 501; ++k) arguments.push_back("texts/a.txt");
   return arguments;
 }
 
@@ -268,7 +268,7 @@ TEST_F(BookMaking, AFaultWritesNothing) {
   fs::create_directories("other/01a.txt");
   const std::string tryHelp = "Try 'folio-bind --help' for more information.\n";
   const FaultCase cases[] = {
-      {"21 files", TwentyOne(), "folio-bind: 21 text files given; a book holds at most 20 chapters\n" + tryHelp},
+      {"501 files", FiveHundredAndOne(), "folio-bind: 501 text files given; a book is made of at most 500\n" + tryHelp},
       {"six title lines", {"-t1", "-t2", "-t3", "-t4", "-t5", "-t6", "-o", "book", "texts/a.txt"},
        "folio-bind: more than five title lines given (-t); the title box holds five\n" + tryHelp},
       {"a title line too long", {"-t", std::string(35, 'T'), "-o", "book", "texts/a.txt"},
@@ -443,6 +443,25 @@ TEST_F(BookMaking, ForcedTheNewBooksFilesStay) {
   EXPECT_EQ(itself.errors, "folio-bind: book/book.cfg is a FILE this book is made from; the new book.cfg cannot "
                            "replace it\n");
   EXPECT_EQ(FolderContents(), before);
+}
+
+// A name that would move the cursor or recolour the terminal is shown escaped.
+TEST_F(BookMaking, NamesInMessagesAreShownEscaped) {
+  Text("a\nb\x1b[31m.txt", "");
+  folder.Write("bo\x1bok", "a file");
+  Text("x.txt", "x\n");
+  const struct {
+    Strings arguments;
+    std::string errors;
+  } cases[] = {
+      {{"-o", "book", "texts/a\nb\x1b[31m.txt"}, "folio-bind: $'texts/a\\nb\\033[31m.txt': empty: there is no text in it\n"},
+      {{"-o", "bo\x1bok", "texts/x.txt"}, "folio-bind: $'bo\\033ok' is not a folder\n"},
+  };
+  for (const auto& c : cases) {
+    const BindRun run = Bind(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, c.errors);
+  }
 }
 
 TEST_F(BookMaking, MakesTheBookFolderAndTheFoldersAboveIt) {

@@ -193,6 +193,8 @@ TEST_F(CommandLineRun, EachLineEndsAsItShouldWithoutTouchingTheTerminal) {
        "folio: cannot open the book folder or text file 'no-such-folder': No such file or directory\n"},
       {{"/dev/null"}, 20, "", "folio: cannot open the book folder '/dev/null': Not a directory\n"},
       {{""}, 2, "", "folio: cannot open the book folder or text file '': No such file or directory\n"},
+      {{"no\x1b]0;such\a\nfolder"}, 2, "",
+       "folio: cannot open the book folder or text file $'no\\033]0;such\\007\\nfolder': No such file or directory\n"},
   };
   for (const Case& c : cases) {
     std::string described = "folio";

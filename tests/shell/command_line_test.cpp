@@ -57,6 +57,14 @@ const Case Cases[] = {
     {{"a", "b"}, nullptr, StartAction::Refuse, "a", false, "one book at most: 'b' is one too many"},
     {{"a", "--check", "b", "c"}, nullptr, StartAction::Refuse, "a", false,
      "one book at most: 'b' is one too many"},
+    // names that would move the cursor or recolour the terminal are shown escaped
+    {{"--\x1b[2J"}, nullptr, StartAction::Refuse, nullptr, false, "unknown option $'--\\033[2J'"},
+    {{"a", "b\nc"}, nullptr, StartAction::Refuse, "a", false, "one book at most: $'b\\nc' is one too many"},
+    {{"a", "\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m"
+           "\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m\x1b[31m"},
+     nullptr, StartAction::Refuse, "a", false,  // cut short, and the reason kept whole
+     "one book at most: $'\\033[31m\\033[31m\\033[31m\\033[31m\\033[31m\\033[31m\\033[31m\\033[31m"
+     "\\033[31m\\033[31m\\033[31m\\033[31m\\033[31m\\033[31m\\033[31m...' is one too many"},
 };
 
 std::string Described(const Case& c) {

@@ -281,6 +281,27 @@ TEST_F(FileBookTest, EnteringABookThatCannotBeMadeEndsWithStatusOne) {
   unsetenv("XDG_CACHE_HOME");
 }
 
+// A name that would move the cursor or recolour the terminal is shown escaped: in the
+// refusal, and in the line that --check says the book was made from.
+TEST_F(FileBookTest, NamesAreShownEscaped) {
+  shell::FileBook book;
+  std::string problem;
+  EXPECT_EQ(shell::FindOrMakeFileBook("gone\x1b[2J.txt", root, book, problem), 1);
+  EXPECT_EQ(problem, "$'gone\\033[2J.txt': No such file or directory");
+  folder.Write("tale\x1b]0;x\a.txt", "A Tale\n\nOnce.\n");
+  setenv("XDG_CACHE_HOME", (folder.path() + "/cache").c_str(), 1);
+  shell::CommandLine line;
+  line.book = "tale\x1b]0;x\a.txt";
+  line.source = shell::BookSource::File;
+  line.action = shell::StartAction::Check;
+  testing::internal::CaptureStdout();
+  shell::EnterFileBook(line);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Made by folio-bind from $'" + fs::canonical(folder.path()).string() + "/tale\\033]0;x\\007.txt'\n");
+  unsetenv("XDG_CACHE_HOME");
+  shell::KnowBookAs(nullptr);
+}
+
 // The page a chapter was left on is kept under the text file's path, so it is found
 // again when the changed file is made into a new book.
 TEST_F(FileBookTest, ReadingPositionsAreKeptUnderTheFilesPath) {

@@ -17,6 +17,7 @@
 #include "tests/support/screen_text.h"
 #include "toolkit/colour_scheme.h"
 #include "toolkit/program_state.h"
+#include "console/screen/code_pages.h"
 #include "viewer/line_window.h"
 #include "viewer/search.h"
 #include "viewer/viewer_screen.h"
@@ -490,6 +491,44 @@ TEST_F(SearchFromViewer, EmptyChapterStaysBlank) {
   AddKeys(20, "\x1b");
   Run("");
   ExpectPage(1, 0);
+}
+
+// In a book's code page other than 437 its own letter pairs fold too, in the window and
+// in the file beyond it alike; in 437 the same bytes are other characters and stay apart.
+TEST_F(Search, InANationalCodePageItsOwnLetterPairsFold) {
+  const std::string small = "\xE9\xA5\xAD\xAE\xAA";    // щенок in 866
+  const std::string capital = "\x99\x85\x8D\x8E\x8A";  // ЩЕНОК
+  const std::string farLines = [&] {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 3000; ++k) lines.push_back(k == 2500 ? "a " + small + " b" : "line " + std::to_string(k));
+    return Joined(lines);
+  }();
+  const struct {
+    const char* name;
+    int page;
+    std::string chapter, typed;
+    bool found;
+  } cases[] = {
+      {"small finds capitals", 866, Joined({"x", capital}), small, true},
+      {"capitals find small", 866, Joined({small}), capital, true},
+      {"mixed", 866, Joined({"\x99\xA5\x8D\xAE\x8A"}), "\xE9\x85\xAD\x8E\xAA", true},
+      {"far beyond the window", 866, farLines, capital, true},
+      {"far, ASCII beside the pair", 866, farLines, "A " + capital, true},
+      {"850's accented pairs", 850, Joined({"CAF\x90"}), "caf\x82", true},
+      {"ASCII folds only A to Z", 866, Joined({"\x49"}), "\xD5", false},
+      {"437 keeps them apart", 437, Joined({small}), capital, false},
+      {"437 keeps them apart far away", 437, farLines, capital, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    console::headless::Start();
+    console::SetScreenCodePage(test.page);
+    OpenChapter(test.chapter);
+    AddKeys(0, test.typed + "\r");
+    SearchUntilKeysRunOut();
+    EXPECT_EQ(TrimmedRow(25), test.found ? Question : NothingFound) << ScreenDump();
+  }
+  console::SetScreenCodePage(437);
 }
 
 }  // namespace

@@ -184,6 +184,40 @@ TEST_F(BindingKinds, ManyChaptersJoinedIntoParts) {
                                                           "Chapters 21 to 30"}));
 }
 
+// More files than the book holds chapters are joined into parts as more chapters are:
+// parts span files, each file read in its own encoding, licences that start alike named
+// by their files.
+TEST_F(BindingKinds, MoreFilesThanChaptersAreJoinedIntoParts) {
+  Write("one.txt", "Chapter 1\n\nOne.\n");
+  std::string wide = "\xFF\xFE";  // UTF-16 little-endian
+  for (char c : std::string("Chapter 2\n\nTw\xC3\xB6.\n")) wide += std::string(1, c) + '\0';
+  wide.replace(wide.find("\xC3\0\xB6\0"), 4, std::string("\xF6\0", 2));
+  Write("two.txt", wide);
+  Write("three.txt", "Chapter 3\n\n" + std::string(200, 't') + "\n");
+  const BindRun run = Bind({"-o", BookPath(), "--max-chapters", "2", In("one.txt"), In("two.txt"), In("three.txt")});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Book book = ReadBook(BookPath());
+  EXPECT_EQ(book.chapterTitles, (Strings{"Chapter 1 - two", "Chapter 3"})) << "UTF-16 is named by its file";
+  EXPECT_EQ(book.chapters.front(), "Chapter 1\n\nOne.\n\nChapter 2\n\nTw\x94.\n");
+
+  Strings arguments = {"--force", "-o", BookPath()};
+  for (int k = 1; k <= 30; ++k) {
+    const std::string name = "gpl-" + std::to_string(k);
+    Write(name, "GNU GENERAL PUBLIC LICENSE\nVersion " + std::to_string(k) + "\n");
+    arguments.push_back(In(name));
+  }
+  const BindRun thirty = Bind(arguments);
+  ASSERT_EQ(thirty.status, 0) << thirty.errors;
+  const Book joined = ReadBook(BookPath());
+  ASSERT_EQ(joined.chapterTitles.size(), 20u);
+  EXPECT_EQ(joined.chapterTitles.front(), "gpl-1 - gpl-2");
+  EXPECT_EQ(joined.chapters.front(), "GNU GENERAL PUBLIC LICENSE\nVersion 1\n\nGNU GENERAL PUBLIC LICENSE\nVersion 2\n");
+  for (const std::string& title : joined.chapterTitles) {
+    EXPECT_TRUE(title.starts_with("gpl-")) << title;
+    EXPECT_EQ(std::count(joined.chapterTitles.begin(), joined.chapterTitles.end(), title), 1) << title;
+  }
+}
+
 // The title box is never empty: a book that names no title of its own is named by its
 // first heading or title line, the folder its files were given in, or the file's name;
 // and a heading's link mark or an image's alt text is no menu title.

@@ -2,11 +2,13 @@
 #include "console/screen/code_pages.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 
 #include <memory>
 #include <string>
 
+#include "console/console.h"
 #include "console/screen/code_page_437.h"
 
 namespace {
@@ -82,6 +84,34 @@ TEST(CodePages, TheScreenShowsItsPageAndTakesTypedCharactersIntoIt) {
   console::SetScreenCodePage(437);
   EXPECT_EQ(console::ScreenGlyph(0x80), U'\u00C7');
   EXPECT_EQ(console::ScreenByte(U'\u00E9'), 0x82);
+}
+
+// A page's letter pairs are ICU's simple upper case where both letters are in the page
+// beyond ASCII; ASCII folds A to Z alone; 437 folds nothing else.
+TEST(CodePages, UpperCaseFoldsEachPagesOwnLetterPairs) {
+  for (int page : console::CodePages())
+    for (int byte = 128; byte < 255; ++byte) {
+      const char32_t glyph = console::CodePageGlyph(page, static_cast<Byte>(byte));
+      const int upper = console::CodePageByte(page, static_cast<char32_t>(u_toupper(static_cast<UChar32>(glyph))));
+      const bool empty = page == 857 && (byte == 0xD5 || byte == 0xE7 || byte == 0xF2);
+      const int expected = page == 437 || empty || upper < 128 ? byte : upper;
+      EXPECT_EQ(console::CodePageUpper(page, static_cast<Byte>(byte)), expected) << page << " " << byte;
+    }
+  for (int page : console::CodePages()) {
+    EXPECT_EQ(console::CodePageUpper(page, 'q'), 'Q');
+    EXPECT_EQ(console::CodePageUpper(page, '{'), '{');
+  }
+  console::SetScreenCodePage(866);
+  EXPECT_EQ(console::UpperCase(0xA6), 0x86);  // ж, Ж
+  EXPECT_EQ(console::UpperCase(0xEF), 0x9F);  // я, Я
+  EXPECT_EQ(console::UpperCase(0x86), 0x86);
+  EXPECT_EQ(console::UpperCase('h'), 'H');
+  console::SetScreenCodePage(850);
+  EXPECT_EQ(console::UpperCase(0x82), 0x90);  // é, É
+  EXPECT_EQ(console::UpperCase(0xD5), 0xD5);  // ı stays: ASCII folds A to Z alone
+  console::SetScreenCodePage(437);
+  EXPECT_EQ(console::UpperCase(0x82), 0x82);
+  EXPECT_EQ(console::UpperCase(0xA4), 0xA4);
 }
 
 }  // namespace
