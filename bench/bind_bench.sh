@@ -3,6 +3,8 @@
 # the same conversion (iconv to code page 437, fold at 79, CR LF line ends), on inputs
 # made here in a temporary folder and removed at the end:
 #   a UTF-8 text of TEXT_MB megabytes (words, accented letters, curly quotes, dashes);
+#   a Markdown text of a tenth of that (headings, emphasis, code spans and blocks, lists,
+#   tables), which md4c reads whole;
 #   MEMORY_MB megabytes of text, of one line, and of line ends alone, for peak memory;
 #   800 KB of short heading lines between lines of 8000 bytes, split at expressions that
 #   take a backtracking engine seconds (nested and stacked repetitions).
@@ -29,6 +31,19 @@ if kind == "text":
         lines.append(paragraph + "\n\n")
         size += len(paragraph.encode()) + 2
     block = "".join(lines).encode()
+elif kind == "markdown":
+    words = ("the harbour *tide* came over `flats` boats **lifted** one after [another](x.html) "
+             "first dinghies heavy ferry café naïve “quoted” 2*3 words").split()
+    parts, size, chapter = [], 0, 0
+    while size < 1 << 20:
+        chapter += 1
+        part = "# Chapter %d\n\n" % chapter
+        for _ in range(40):
+            part += " ".join(random.choice(words) for _ in range(random.randint(20, 120))) + "\n\n"
+        part += "- one item\n- another `item`\n\n```\ncode line = 1\n```\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
+        parts.append(part)
+        size += len(part.encode())
+    block = "".join(parts).encode()
 elif kind == "runs":
     block = ("aaaa\n\n" + "a" * 7990 + "!\n").encode() * 100
 elif kind == "line":
@@ -55,6 +70,12 @@ measure "folio-bind" "$bind" --force -o "$work/book" "$work/text.txt"
 measure "iconv | fold -s -w 79 | sed" bash -c 'pipeline "$0"' "$work/text.txt"
 rm -f "$work/text.txt" "$work/pipeline.txt"
 rm -rf "$work/book"
+
+markdown_mb=$(( (text_mb + 9) / 10 ))
+make_input markdown "$markdown_mb" "$work/notes.md"
+echo "${markdown_mb} MB of Markdown:"
+measure "folio-bind" "$bind" --force -o "$work/book" "$work/notes.md"
+rm -rf "$work/notes.md" "$work/book"
 
 echo "folio-bind --split-at, 800 KB of long lines:"
 make_input runs 1 "$work/runs.txt"

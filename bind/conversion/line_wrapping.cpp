@@ -21,7 +21,7 @@ void LineBreaker::PastTheWidth() {
   if (fixed_) {
     output_.TakeLine(std::string_view(piece_).substr(0, LineWidth));
     piece_.erase(0, LineWidth);
-    piece_.insert(piece_.begin(), ContinuedMark);
+    piece_.insert(piece_.begin(), continuedMark_);
     return;
   }
   const size_t length = FirstPieceLength(piece_);

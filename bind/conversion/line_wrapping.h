@@ -7,7 +7,6 @@
 namespace bind {
 
 constexpr size_t LineWidth = 79;
-constexpr char ContinuedMark = '\xAF';  // code page 437's », before the rest of a fixed line
 
 // Where whole lines go, code page 437, without their line ends.
 class LineOutput {
@@ -22,10 +21,13 @@ class LineOutput {
 // ends just before a word, its blanks kept at its end, so that the pieces put together
 // give the line again; a word longer than that is cut at 79. A fixed line (preformatted
 // text) is broken at 79 whatever stands there, and each line it goes on in begins with
-// ContinuedMark: nothing of it is lost, and its continuations are not taken for lines.
+// the continued mark (the code page's », or >): nothing of it is lost, and its
+// continuations are not taken for lines of their own.
 class LineBreaker {
  public:
-  explicit LineBreaker(LineOutput& output) : output_(output) { piece_.reserve(LineWidth + 1); }
+  LineBreaker(LineOutput& output, char continuedMark) : output_(output), continuedMark_(continuedMark) {
+    piece_.reserve(LineWidth + 1);
+  }
   void Put(char byte) {
     piece_.push_back(byte);
     if (piece_.size() > LineWidth) PastTheWidth();
@@ -38,6 +40,7 @@ class LineBreaker {
  private:
   void PastTheWidth();
   LineOutput& output_;
+  char continuedMark_;
   std::string piece_;  // the piece being made: at most 79 characters between calls
   bool fixed_ = false;
 };

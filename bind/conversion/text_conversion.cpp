@@ -210,6 +210,11 @@ void TextConversion::FlushCarry() {
   carry_.clear();
 }
 
+char ContinuedMark(int page) {
+  const int mark = console::CodePageByte(page, U'\u00BB');
+  return mark < 0 ? '>' : static_cast<char>(mark);
+}
+
 void TextConversion::WriteFixed(std::string_view line) {
   FlushCarry();
   if (lineOpen_) EndLine();

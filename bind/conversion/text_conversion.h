@@ -20,10 +20,14 @@ constexpr size_t TabWidth = 8;
 constexpr size_t ChapterTitleLength = 80;  // what is kept of a chapter's title, for the menu to cut
 constexpr int TitleLinesLooked = 8;        // lines that may not title a chapter skipped at most
 
+// The byte that begins each line a preformatted line goes on in: », or > in a code page
+// without it.
+char ContinuedMark(int page);
+
 class TextConversion {
  public:
   TextConversion(Encoding from, LineOutput& output, int page = console::DefaultCodePage)
-      : from_(from), page_(page), breaker_(output), characters_(page) {}
+      : from_(from), page_(page), breaker_(output, ContinuedMark(page)), characters_(page) {}
   // Reads the text only to count its characters beyond ASCII into census; nothing is
   // given out.
   TextConversion(Encoding from, LineOutput& output, CodePageCensus& census)
@@ -39,7 +43,8 @@ class TextConversion {
   }
   // Text in UTF-8, whatever the encoding given at the start.
   void WriteUtf8(std::string_view bytes) { Take(bytes, Encoding::Utf8); }
-  // One line of UTF-8 kept as it stands: cut at 79, never broken. A line still open ends first.
+  // One line of UTF-8 kept as it stands: never broken before a word, but past 79 it goes on
+  // in lines after the continued mark. A line still open ends first.
   void WriteFixed(std::string_view line);
   // Ends the text: a line still open is given out; a character cut short is written as '?'.
   // A line end at the very end of the text starts no further line.

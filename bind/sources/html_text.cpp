@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bind/sources/heading_chapters.h"
 #include "bind/sources/html_parsing.h"
+#include "bind/sources/table_layout.h"
 #include "bind/sources/text_layout.h"
 #include "bind/sources/title_lines.h"
 
@@ -15,13 +17,12 @@ namespace bind {
 
 namespace {
 
-constexpr size_t CaptureLimit = 1024;     // bytes of a heading or title kept for a title
 constexpr size_t FixedLineLimit = 16384;  // bytes of a preformatted line held; a longer one goes on after »
 constexpr int QuoteIndent = 4;
 
 enum class Kind : uint8_t {
   Inline, Skip, Head, Title, Block, Paragraph, Heading, Pre, Quote, List, OrderedList, Item,
-  Row, Cell, Description, LineBreak, Image, Rule,
+  Table, Row, Cell, Description, LineBreak, Image, Rule,
 };
 
 struct ElementKind {
@@ -32,7 +33,7 @@ struct ElementKind {
 constexpr ElementKind elementKinds[] = {
     {"script", Kind::Skip}, {"style", Kind::Skip}, {"template", Kind::Skip}, {"svg", Kind::Skip},
     {"head", Kind::Head}, {"title", Kind::Title},
-    {"p", Kind::Paragraph}, {"table", Kind::Paragraph}, {"dl", Kind::Paragraph}, {"figure", Kind::Paragraph},
+    {"p", Kind::Paragraph}, {"table", Kind::Table}, {"dl", Kind::Paragraph}, {"figure", Kind::Paragraph},
     {"h1", Kind::Heading}, {"h2", Kind::Heading}, {"h3", Kind::Heading}, {"h4", Kind::Heading},
     {"h5", Kind::Heading}, {"h6", Kind::Heading},
     {"pre", Kind::Pre}, {"listing", Kind::Pre}, {"xmp", Kind::Pre}, {"plaintext", Kind::Pre},
@@ -76,6 +77,8 @@ void Capture(std::string& captured, std::string_view text) {
 // One open element: its kind, and what its end gives back.
 struct OpenElement {
   Kind kind;
+  bool holdsTable;   // a table whose rows are held to be laid out
+  bool inTable;      // begun inside a held table's cells
   bool splits;       // an h1 or h2 that begins a chapter
   int indentBefore;
 };
@@ -83,20 +86,39 @@ struct OpenElement {
 class HtmlRenderer final : public HtmlHandler {
  public:
   HtmlRenderer(ChapterSink& sink, const HtmlOptions& options)
-      : sink_(sink), layout_(sink), options_(options), chapterOpen_(!options.splitAtHeadings) {}
+      : sink_(sink), layout_(sink), table_(layout_), chapters_(sink, layout_, !options.splitAtHeadings), options_(options) {}
 
   void StartElement(std::string_view name, const char* const* attributes) override {
-    Kind kind = skipDepth_ > 0 || capturing_ ? Kind::Inline : KindOf(name);
-    if (skipDepth_ == 0 && !capturing_ && IsHidden(attributes)) kind = Kind::Skip;
-    if (skipDepth_ > 0 || capturing_) {
+    const bool capturing = chapters_.Capturing();
+    Kind kind = skipDepth_ > 0 || capturing ? Kind::Inline : KindOf(name);
+    if (skipDepth_ == 0 && !capturing && IsHidden(attributes)) kind = Kind::Skip;
+    if (skipDepth_ > 0 || capturing) {
       if (name == "title" && headDepth_ > 0) kind = Kind::Title;
-      if (capturing_ && name == "img") CaptureImage(attributes);
-      if (capturing_ && name == "br") Capture(heading_, " ");
+      if (capturing && name == "img") CaptureImage(attributes);
+      if (capturing && name == "br") chapters_.Capture(" ");
     }
     if (headDepth_ > 0 && name == "meta") TakeMeta(attributes);
     if (kind == Kind::Block && name == "body") SuggestTitle();
+    if (table_.Open() && kind != Kind::Skip && kind != Kind::Head) {
+      if (kind != Kind::Heading && kind != Kind::Pre && kind != Kind::Table) {
+        open_.push_back({kind, false, true, false, indent_});
+        StartInHeldTable(kind, name, attributes);
+        return;
+      }
+      // A heading, preformatted text or a table inside: a table for the page's layout, whose
+      // text flows on from here.
+      table_.End();
+      ++flowingTables_;
+    }
+    const bool holds = kind == Kind::Table && flowingTables_ == 0 && skipDepth_ == 0 && !capturing;
     const bool splits = options_.splitAtHeadings && kind == Kind::Heading && (name == "h1" || name == "h2");
-    open_.push_back({kind, splits, indent_});
+    open_.push_back({kind, holds, false, splits, indent_});
+    if (holds) {
+      layout_.RequestBreak(Break::BlankLine);
+      table_.Begin();
+      return;
+    }
+    if (kind == Kind::Table) ++flowingTables_;
     Start(kind, splits, attributes);
   }
 
@@ -104,15 +126,27 @@ class HtmlRenderer final : public HtmlHandler {
     if (open_.empty()) return;
     const OpenElement element = open_.back();
     open_.pop_back();
+    if (element.kind == Kind::Table) {
+      if (element.holdsTable && table_.Open()) {
+        table_.End();
+      } else if (flowingTables_ > 0) {
+        --flowingTables_;
+      }
+      layout_.RequestBreak(Break::BlankLine);
+      return;
+    }
+    if (element.inTable) {
+      if (element.kind == Kind::Row) table_.EndRow();
+      return;
+    }
     End(element);
   }
 
   void Text(std::string_view text) override {
     if (inTitle_) Capture(title_, text);
     if (skipDepth_ > 0) return;
-    if (capturing_) {
-      Capture(heading_, text);
-      if (heading_.size() >= CaptureLimit) BeginHeadingChapter();
+    if (chapters_.Capturing()) {
+      chapters_.Capture(text);
       return;
     }
     if (preDepth_ > 0) {
@@ -120,11 +154,16 @@ class HtmlRenderer final : public HtmlHandler {
       return;
     }
     if (HasVisibleText(text)) EnsureChapter();
-    layout_.AddText(text);
+    if (table_.Open()) {
+      table_.AddText(text);
+    } else {
+      layout_.AddText(text);
+    }
   }
 
   void Finish() {
-    if (capturing_) BeginHeadingChapter();
+    if (table_.Open()) table_.End();
+    if (chapters_.Capturing()) chapters_.EndHeading();
     if (!fixedLine_.empty()) EmitFixedLine();
     layout_.Flush();
     SuggestTitle();
@@ -147,15 +186,13 @@ class HtmlRenderer final : public HtmlHandler {
         if (kind == Kind::Row) rowCells_.push_back(0);
         break;
       case Kind::Paragraph:
+      case Kind::Table:
       case Kind::Rule:
         layout_.RequestBreak(Break::BlankLine);
         break;
       case Kind::Heading:
         layout_.RequestBreak(Break::BlankLine);
-        if (splits) {
-          capturing_ = true;
-          heading_.clear();
-        }
+        if (splits) chapters_.StartHeading();
         break;
       case Kind::Pre:
         layout_.RequestBreak(Break::BlankLine);
@@ -221,7 +258,7 @@ class HtmlRenderer final : public HtmlHandler {
         break;
       case Kind::Paragraph:
       case Kind::Heading:
-        if (element.splits && capturing_) BeginHeadingChapter();
+        if (element.splits && chapters_.Capturing()) chapters_.EndHeading();
         layout_.RequestBreak(Break::BlankLine);
         break;
       case Kind::Pre:
@@ -244,11 +281,37 @@ class HtmlRenderer final : public HtmlHandler {
         layout_.RequestBreak(itemDepth_ > 0 ? Break::Line : Break::BlankLine);
         if (!lists_.empty()) lists_.pop_back();
         break;
+      case Kind::Table:
       case Kind::Rule:
       case Kind::Cell:
       case Kind::LineBreak:
       case Kind::Image:
       case Kind::Inline:
+        break;
+    }
+  }
+
+  // An element inside a cell of a held table: rows and cells, an image's text; any other
+  // block only parts the words around it.
+  void StartInHeldTable(Kind kind, std::string_view name, const char* const* attributes) {
+    switch (kind) {
+      case Kind::Row:
+        table_.BeginRow();
+        break;
+      case Kind::Cell:
+        table_.BeginCell(name == "th");
+        break;
+      case Kind::Image:
+        if (const char* alt = AttributeValue(attributes, "alt"); alt != nullptr && HasVisibleText(alt)) {
+          EnsureChapter();
+          table_.AddText(std::string(" [image: ") + alt + "] ");
+        }
+        break;
+      case Kind::Inline:
+      case Kind::Title:
+        break;
+      default:
+        table_.AddText(" ");
         break;
     }
   }
@@ -276,7 +339,7 @@ class HtmlRenderer final : public HtmlHandler {
 
   void CaptureImage(const char* const* attributes) {
     const char* alt = AttributeValue(attributes, "alt");
-    if (alt != nullptr && HasVisibleText(alt)) Capture(heading_, std::string(" [image: ") + alt + "] ");
+    if (alt != nullptr && HasVisibleText(alt)) chapters_.Capture(std::string(" [image: ") + alt + "] ");
   }
 
   void TakeMeta(const char* const* attributes) {
@@ -292,28 +355,7 @@ class HtmlRenderer final : public HtmlHandler {
   }
 
   // In a book split at its headings, the text before the first one opens a chapter of its own.
-  void EnsureChapter() {
-    if (chapterOpen_) return;
-    OpenChapter("");
-  }
-
-  void OpenChapter(const std::string& title) {
-    layout_.Flush();
-    sink_.BeginChapter(title);
-    layout_.StartChapter();
-    chapterOpen_ = true;
-  }
-
-  // The heading read so far titles a new chapter and is its first text.
-  void BeginHeadingChapter() {
-    capturing_ = false;
-    const std::string heading = SqueezeBlanks(heading_);
-    heading_.clear();
-    if (heading.empty()) return;
-    OpenChapter(heading);
-    layout_.SetMarker("");
-    layout_.AddText(heading);
-  }
+  void EnsureChapter() { chapters_.EnsureChapter(); }
 
   void AddFixedText(std::string_view text) {
     for (char c : text) {
@@ -344,8 +386,10 @@ class HtmlRenderer final : public HtmlHandler {
 
   ChapterSink& sink_;
   TextLayout layout_;
+  TableLayout table_;
+  HeadingChapters chapters_;
+  int flowingTables_ = 0;         // open tables whose text flows (inside a held one's layout)
   HtmlOptions options_;
-  bool chapterOpen_;
   std::vector<OpenElement> open_;
   std::vector<long> lists_;       // each open list's next number; 0 for an unordered one
   std::vector<int> rowCells_;     // each open table row's cells so far
@@ -356,8 +400,6 @@ class HtmlRenderer final : public HtmlHandler {
   int indent_ = 0;
   bool skipFirstNewline_ = false;
   std::string fixedLine_;
-  bool capturing_ = false;
-  std::string heading_;
   bool inTitle_ = false;
   std::string title_;
   std::string author_;

@@ -1,8 +1,18 @@
 #include "bind/sources/markdown_text.h"
 
+#include <libxml/HTMLparser.h>
+#include <md4c.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "bind/bind_fault.h"
+#include "bind/sources/heading_chapters.h"
+#include "bind/sources/table_layout.h"
+#include "bind/sources/text_layout.h"
 #include "bind/sources/title_lines.h"
 
 namespace bind {
@@ -10,261 +20,419 @@ namespace bind {
 namespace {
 
 constexpr size_t MetadataLines = 100;     // a metadata block longer than this is text
-constexpr size_t LongestUnderlined = 200;  // a longer line is never a heading by underline
+constexpr size_t FixedLineLimit = 16384;  // bytes of a code line held; a longer one goes on after »
+constexpr size_t TagLimit = 1024;         // bytes of a raw HTML tag looked at
+constexpr int QuoteIndent = 4;
 
-bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
-
-// The line without up to three blanks of indent; npos-free.
-std::string_view Unindented(std::string_view line) {
-  size_t at = 0;
-  while (at < 3 && at < line.size() && line[at] == ' ') ++at;
-  return line.substr(at);
-}
-
-// The level of an ATX heading ("# ", "## " ...), 0 for none; content gets its text.
-int AtxLevel(std::string_view line, std::string_view& content) {
-  line = Unindented(line);
-  size_t level = 0;
-  while (level < line.size() && line[level] == '#') ++level;
-  if (level == 0 || level > 6 || (level < line.size() && line[level] != ' ' && line[level] != '\t')) return 0;
-  content = line.substr(level);
-  // A closing run of #s, after a blank, is no part of the text.
-  size_t end = content.find_last_not_of(" \t");
-  if (end != std::string_view::npos && content[end] == '#') {
-    size_t hashes = end;
-    while (hashes > 0 && content[hashes - 1] == '#') --hashes;
-    if (hashes == 0 || content[hashes - 1] == ' ' || content[hashes - 1] == '\t') content = content.substr(0, hashes);
+void AppendUtf8(std::string& text, uint32_t code) {
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | code >> 6);
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | code >> 12);
+    text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | code >> 18);
+    text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
   }
-  return static_cast<int>(level);
 }
 
-// An underline of = (level 1) or - (level 2); 0 for none.
-int UnderlineLevel(std::string_view line) {
-  line = Unindented(line);
-  const size_t end = line.find_last_not_of(" \t");
-  if (end == std::string_view::npos) return 0;
-  line = line.substr(0, end + 1);
-  if (line.find_first_not_of('=') == std::string_view::npos) return 1;
-  if (line.find_first_not_of('-') == std::string_view::npos) return 2;
+// An entity as md4c hands it ("&amp;", "&#233;", "&#x1F600;"): its character, or the
+// entity as written when its name is unknown.
+std::string EntityText(std::string_view entity) {
+  std::string text;
+  if (entity.size() < 3 || entity[0] != '&' || entity.back() != ';') return std::string(entity);
+  const std::string name(entity.substr(1, entity.size() - 2));
+  if (name[0] == '#') {
+    const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+    const unsigned long code = std::strtoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
+    AppendUtf8(text, static_cast<uint32_t>(std::min(code, 0x110000UL)));
+    return text;
+  }
+  const htmlEntityDesc* known = htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.c_str()));
+  if (known == nullptr) return std::string(entity);
+  AppendUtf8(text, known->value);
+  return text;
+}
+
+// A code span's text with each blank after another a no-break space, which the layout
+// writes as a blank without joining it to the run before.
+std::string WithBlanksKept(std::string_view code) {
+  std::string kept;
+  for (size_t at = 0; at < code.size(); ++at)
+    kept += at > 0 && code[at] == ' ' && code[at - 1] == ' ' ? std::string_view("\u00A0") : code.substr(at, 1);
+  return kept;
+}
+
+bool HasVisibleText(std::string_view text) { return text.find_first_not_of(" \t\r\n\f") != std::string_view::npos; }
+
+// What a raw HTML tag gives the text: a line break for br, a new line for a block, an
+// image's alternative text.
+enum class TagMeaning : uint8_t { Nothing, LineBreak, Block, Image };
+
+TagMeaning MeaningOf(std::string_view tag, std::string& alt) {
+  std::string name;
+  for (size_t at = tag.starts_with("</") ? 2 : 1; at < tag.size() && std::isalnum(static_cast<unsigned char>(tag[at])); ++at)
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(tag[at])));
+  if (name == "br") return TagMeaning::LineBreak;
+  if (name == "img") {
+    std::string lower(tag);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t at = lower.find(" alt=");
+    if (at == std::string::npos) return TagMeaning::Nothing;
+    std::string_view value = std::string_view(tag).substr(at + 5);
+    const char quote = !value.empty() && (value[0] == '"' || value[0] == '\'') ? value[0] : ' ';
+    if (quote != ' ') value.remove_prefix(1);
+    alt = value.substr(0, std::min(value.find_first_of(quote == ' ' ? std::string_view(" />") : std::string_view(&quote, 1)), value.size()));
+    return TagMeaning::Image;
+  }
+  for (std::string_view block : {"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "tr", "table", "ul", "ol",
+                                 "blockquote", "pre", "hr", "details", "summary", "dl", "dt", "dd", "section"})
+    if (name == block) return TagMeaning::Block;
+  return TagMeaning::Nothing;
+}
+
+class MarkdownRenderer {
+ public:
+  explicit MarkdownRenderer(ChapterSink& sink) : layout_(sink), table_(layout_), chapters_(sink, layout_, false) {}
+
+  void EnterBlock(MD_BLOCKTYPE type, void* detail) {
+    switch (type) {
+      case MD_BLOCK_QUOTE:
+        layout_.RequestBreak(Break::BlankLine);
+        PushIndent(indent_ + QuoteIndent);
+        break;
+      case MD_BLOCK_UL:
+      case MD_BLOCK_OL:
+        layout_.RequestBreak(items_ > 0 ? Break::Line : Break::BlankLine);
+        lists_.push_back(type == MD_BLOCK_OL ? std::clamp<long>(static_cast<MD_BLOCK_OL_DETAIL*>(detail)->start, 0, 999999) + 1 : 0);
+        break;
+      case MD_BLOCK_LI:
+        StartItem(*static_cast<MD_BLOCK_LI_DETAIL*>(detail));
+        break;
+      case MD_BLOCK_HR:
+        layout_.RequestBreak(Break::BlankLine);
+        EnsureChapter();
+        layout_.AddText("* * *");
+        layout_.RequestBreak(Break::BlankLine);
+        break;
+      case MD_BLOCK_H:
+        layout_.RequestBreak(Break::BlankLine);
+        if (static_cast<MD_BLOCK_H_DETAIL*>(detail)->level <= 2 && !table_.Open()) chapters_.StartHeading();
+        break;
+      case MD_BLOCK_CODE:
+        layout_.RequestBreak(Break::BlankLine);
+        inCode_ = true;
+        break;
+      case MD_BLOCK_HTML:
+      case MD_BLOCK_P:
+        layout_.RequestBreak(Break::BlankLine);
+        break;
+      case MD_BLOCK_TABLE:
+        layout_.RequestBreak(Break::BlankLine);
+        table_.Begin();
+        break;
+      case MD_BLOCK_TR:
+        table_.BeginRow();
+        break;
+      case MD_BLOCK_TH:
+      case MD_BLOCK_TD:
+        table_.BeginCell(type == MD_BLOCK_TH);
+        break;
+      case MD_BLOCK_DOC:
+      case MD_BLOCK_THEAD:
+      case MD_BLOCK_TBODY:
+        break;
+    }
+  }
+
+  void LeaveBlock(MD_BLOCKTYPE type) {
+    switch (type) {
+      case MD_BLOCK_QUOTE:
+        layout_.RequestBreak(Break::BlankLine);
+        PopIndent();
+        break;
+      case MD_BLOCK_UL:
+      case MD_BLOCK_OL:
+        layout_.RequestBreak(items_ > 0 ? Break::Line : Break::BlankLine);
+        lists_.pop_back();
+        break;
+      case MD_BLOCK_LI:
+        layout_.RequestBreak(Break::Line);
+        PopIndent();
+        --items_;
+        break;
+      case MD_BLOCK_H:
+        if (chapters_.Capturing()) chapters_.EndHeading();
+        layout_.RequestBreak(Break::BlankLine);
+        break;
+      case MD_BLOCK_CODE:
+        if (!fixedLine_.empty()) EmitFixedLine();
+        inCode_ = false;
+        layout_.RequestBreak(Break::BlankLine);
+        break;
+      case MD_BLOCK_HTML:
+      case MD_BLOCK_P:
+        layout_.RequestBreak(Break::BlankLine);
+        break;
+      case MD_BLOCK_TABLE:
+        EnsureChapter();
+        table_.End();
+        layout_.RequestBreak(Break::BlankLine);
+        break;
+      case MD_BLOCK_TR:
+        table_.EndRow();
+        break;
+      case MD_BLOCK_DOC:
+      case MD_BLOCK_HR:
+      case MD_BLOCK_THEAD:
+      case MD_BLOCK_TBODY:
+      case MD_BLOCK_TH:
+      case MD_BLOCK_TD:
+        break;
+    }
+  }
+
+  void Text(MD_TEXTTYPE type, std::string_view text) {
+    switch (type) {
+      case MD_TEXT_NULLCHAR:
+        Add("\uFFFD");
+        break;
+      case MD_TEXT_BR:
+        if (chapters_.Capturing() || table_.Open()) {
+          Add(" ");
+        } else {
+          layout_.LineBreak();
+        }
+        break;
+      case MD_TEXT_SOFTBR:
+        Add(" ");
+        break;
+      case MD_TEXT_ENTITY:
+        Add(EntityText(text));
+        break;
+      case MD_TEXT_CODE:
+        if (inCode_) {
+          AddCode(text);
+        } else {
+          Add(WithBlanksKept(text));
+        }
+        break;
+      case MD_TEXT_HTML:
+        AddHtml(text);
+        break;
+      default:
+        Add(text);
+        break;
+    }
+  }
+
+  // Ends the text: whether it held anything besides headings.
+  void Finish() {
+    if (chapters_.Capturing()) chapters_.EndHeading();
+    if (!fixedLine_.empty()) EmitFixedLine();
+    layout_.Flush();
+  }
+  long long TextPieces() const { return textPieces_; }
+  long long Headings() const { return chapters_.Headings(); }
+
+ private:
+  void PushIndent(int indent) {
+    indents_.push_back(indent_);
+    indent_ = indent;
+    layout_.SetIndent(indent);
+  }
+  void PopIndent() {
+    indent_ = indents_.empty() ? 0 : indents_.back();
+    if (!indents_.empty()) indents_.pop_back();
+    layout_.SetIndent(indent_);
+  }
+
+  void StartItem(const MD_BLOCK_LI_DETAIL& item) {
+    layout_.RequestBreak(Break::Line);
+    ++items_;
+    std::string marker = "- ";
+    if (!lists_.empty() && lists_.back() > 0) marker = std::to_string(lists_.back()++ - 1) + ". ";
+    if (item.is_task) marker += item.task_mark == ' ' ? "[ ] " : "[x] ";
+    PushIndent(indent_ + static_cast<int>(marker.size()));
+    layout_.SetMarker(marker);
+  }
+
+  void Add(std::string_view text) {
+    if (chapters_.Capturing()) {
+      chapters_.Capture(text);
+      return;
+    }
+    if (HasVisibleText(text)) {
+      EnsureChapter();
+      ++textPieces_;
+    }
+    if (table_.Open()) {
+      table_.AddText(text);
+    } else {
+      layout_.AddText(text);
+    }
+  }
+
+  void AddCode(std::string_view text) {
+    for (char c : text) {
+      if (c == '\n') {
+        EmitFixedLine();
+        continue;
+      }
+      if (fixedLine_.size() >= FixedLineLimit && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        EmitFixedLine();
+        fixedLine_ = "\u00BB";
+      }
+      fixedLine_ += c;
+    }
+  }
+
+  void EmitFixedLine() {
+    EnsureChapter();
+    ++textPieces_;
+    layout_.AddFixedLine(fixedLine_);
+    fixedLine_.clear();
+  }
+
+  // Raw HTML, inline or a block: its tags and comments left out, the text between kept.
+  void AddHtml(std::string_view html) {
+    size_t at = 0;
+    while (at < html.size()) {
+      if (inComment_) {
+        const size_t end = html.find("-->", at);
+        if (end == std::string_view::npos) return;
+        inComment_ = false;
+        at = end + 3;
+      } else if (inTag_) {
+        const size_t end = html.find('>', at);
+        const std::string_view part = html.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        tag_.append(part.substr(0, TagLimit - std::min(tag_.size(), TagLimit)));
+        if (end == std::string_view::npos) return;
+        inTag_ = false;
+        at = end + 1;
+        EndTag();
+      } else if (html.substr(at).starts_with("<!--")) {
+        inComment_ = true;
+        at += 4;
+      } else if (html[at] == '<' && at + 1 < html.size() &&
+                 (std::isalpha(static_cast<unsigned char>(html[at + 1])) || html[at + 1] == '/' || html[at + 1] == '!' || html[at + 1] == '?')) {
+        inTag_ = true;
+        tag_ = "<";
+        ++at;
+      } else {
+        const size_t end = std::min(html.find('<', at + 1), html.size());
+        Add(html.substr(at, end - at));
+        at = end;
+      }
+    }
+  }
+
+  void EndTag() {
+    std::string alt;
+    switch (MeaningOf(tag_, alt)) {
+      case TagMeaning::LineBreak:
+        Text(MD_TEXT_BR, "");
+        break;
+      case TagMeaning::Block:
+        if (!chapters_.Capturing() && !table_.Open()) layout_.RequestBreak(Break::Line);
+        break;
+      case TagMeaning::Image:
+        if (HasVisibleText(alt)) Add(" " + alt + " ");
+        break;
+      case TagMeaning::Nothing:
+        break;
+    }
+  }
+
+  void EnsureChapter() { chapters_.EnsureChapter(); }
+
+  TextLayout layout_;
+  TableLayout table_;
+  HeadingChapters chapters_;
+  std::vector<long> lists_;    // each open list's next number plus one; 0 for an unordered one
+  std::vector<int> indents_;   // the indent before each open quote and item
+  int indent_ = 0;
+  int items_ = 0;
+  bool inCode_ = false;
+  std::string fixedLine_;
+  bool inComment_ = false;
+  bool inTag_ = false;
+  std::string tag_;
+  long long textPieces_ = 0;
+};
+
+int OnEnterBlock(MD_BLOCKTYPE type, void* detail, void* renderer) {
+  static_cast<MarkdownRenderer*>(renderer)->EnterBlock(type, detail);
+  return 0;
+}
+int OnLeaveBlock(MD_BLOCKTYPE type, void*, void* renderer) {
+  static_cast<MarkdownRenderer*>(renderer)->LeaveBlock(type);
+  return 0;
+}
+int OnSpan(MD_SPANTYPE, void*, void*) { return 0; }
+int OnText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* renderer) {
+  static_cast<MarkdownRenderer*>(renderer)->Text(type, std::string_view(text, size));
   return 0;
 }
 
-// The fence a line opens or closes ("```", "~~~~"), or empty.
-std::string_view Fence(std::string_view line) {
-  line = Unindented(line);
-  if (!line.starts_with("```") && !line.starts_with("~~~")) return {};
-  return line.substr(0, line.find_first_not_of(line[0]));
+// The next line of text from at (without its line end); at moves past it.
+std::string_view NextLine(std::string_view text, size_t& at) {
+  const size_t end = std::min(text.find('\n', at), text.size());
+  std::string_view line = text.substr(at, end - at);
+  at = std::min(end + 1, text.size());
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
 }
 
-bool IsListItem(std::string_view line) {
-  line = Unindented(line);
-  if (line.size() >= 2 && (line[0] == '-' || line[0] == '*' || line[0] == '+') && line[1] == ' ') return true;
-  size_t digits = 0;
-  while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
-  return digits > 0 && digits + 1 < line.size() && (line[digits] == '.' || line[digits] == ')') && line[digits + 1] == ' ';
+// The metadata block pandoc reads: "---" first, "---" or "..." at its end. Gives where
+// the text after it begins (0 for none) and its title and author.
+size_t TakeMetadata(std::string_view text, std::string& title, std::string& author) {
+  size_t at = 0;
+  if (text.starts_with("\xEF\xBB\xBF")) at = 3;
+  if (NextLine(text, at) != "---") return 0;
+  for (size_t lines = 0; lines < MetadataLines && at < text.size(); ++lines) {
+    const std::string_view line = NextLine(text, at);
+    if (line == "---" || line == "...") return at;
+    auto value = [&](std::string_view key) {
+      std::string_view found = line.substr(key.size());
+      found.remove_prefix(std::min(found.find_first_not_of(" \t"), found.size()));
+      if (found.size() >= 2 && (found[0] == '"' || found[0] == '\'') && found.back() == found[0]) found = found.substr(1, found.size() - 2);
+      return std::string(found);
+    };
+    if (line.starts_with("title:")) title = value("title:");
+    if (line.starts_with("author:")) author = value("author:");
+  }
+  title.clear();
+  author.clear();
+  return 0;
 }
-
-bool IsIndentedCode(std::string_view line) { return line.starts_with("    ") || line.starts_with('\t'); }
-
-bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80) != 0; }
 
 }  // namespace
 
-std::string WithoutMarks(std::string_view line) {
-  std::string plain;
-  for (size_t at = 0; at < line.size(); ++at) {
-    const char c = line[at];
-    if (c == '\\' && at + 1 < line.size() && std::ispunct(static_cast<unsigned char>(line[at + 1]))) {
-      plain += line[++at];
-    } else if (c == '!' && at + 1 < line.size() && line[at + 1] == '[') {
-      continue;  // an image: its text follows in brackets
-    } else if (c == '[' || c == ']') {
-      // A link's text stays; what it leads to goes.
-      if (c == ']' && at + 1 < line.size() && (line[at + 1] == '(' || line[at + 1] == '[')) {
-        const char close = line[at + 1] == '(' ? ')' : ']';
-        const size_t end = line.find(close, at + 2);
-        if (end != std::string_view::npos) at = end;
-      }
-    } else if (c == '*' || c == '`' || (c == '~' && at + 1 < line.size() && line[at + 1] == '~')) {
-      if (c == '~') ++at;
-    } else if (c == '_' && (at == 0 || at + 1 == line.size() || !IsWordCharacter(line[at - 1]) || !IsWordCharacter(line[at + 1]))) {
-      continue;  // emphasis; an underscore inside a word stays
-    } else {
-      plain += c;
-    }
-  }
-  return SqueezeBlanks(plain);
-}
-
-MarkdownChapters::MarkdownChapters(ChapterSink& sink, const std::string& shown)
-    : sink_(sink), shown_(shown), lines_(*this) {}
-
-void MarkdownChapters::EnsureChapter() {
-  if (chapterOpen_) return;
-  sink_.BeginChapter("");
-  chapterOpen_ = true;
-}
-
-void MarkdownChapters::Text(std::string_view line) {
-  if (!chapterOpen_ && IsBlank(line)) return;  // no blank lines before the first text
-  EnsureChapter();
-  sink_.Write(line);
-  sink_.Write("\n");
-}
-
-void MarkdownChapters::Heading(const std::string& title) {
-  ++headings_;
-  sink_.BeginChapter(title);
-  chapterOpen_ = true;
-  sink_.Write(title);
-  sink_.Write("\n");
-}
-
-void MarkdownChapters::ReleaseHeld() {
-  if (!holding_) return;
-  holding_ = false;
-  ++textLines_;
-  Text(held_);
-}
-
-// The metadata block pandoc reads: "---" first, "---" or "..." at its end.
-bool MarkdownChapters::TakeMetadata(std::string_view line) {
-  if (firstLine_) {
-    firstLine_ = false;
-    inMetadata_ = line == "---";
-    return inMetadata_;
-  }
-  if (!inMetadata_) return false;
-  if (line == "---" || line == "...") {
-    inMetadata_ = false;
-    std::string title, author;
-    for (const std::string& entry : metadata_) {
-      auto value = [&](std::string_view key) {
-        std::string_view text = std::string_view(entry).substr(key.size());
-        text = text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
-        if (text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0]) text = text.substr(1, text.size() - 2);
-        return std::string(text);
-      };
-      if (entry.starts_with("title:")) title = value("title:");
-      if (entry.starts_with("author:")) author = value("author:");
-    }
-    metadata_.clear();
-    if (!title.empty() || !author.empty()) sink_.SuggestTitleLines(TitleBoxText(title, author));
-    return true;
-  }
-  metadata_.emplace_back(line);
-  if (metadata_.size() > MetadataLines) {  // no metadata block after all: text
-    inMetadata_ = false;
-    std::vector<std::string> lines;
-    lines.swap(metadata_);
-    Line("---");
-    for (const std::string& text : lines) Line(text);
-  }
-  return true;
-}
-
-void MarkdownChapters::Line(std::string_view line) {
-  if (TakeMetadata(line)) return;
-  if (!fence_.empty()) {
-    const std::string_view fence = Fence(line);
-    if (!fence.empty() && fence[0] == fence_[0] && fence.size() >= fence_.size() && IsBlank(Unindented(line).substr(fence.size()))) {
-      fence_.clear();
-    } else {
-      EnsureChapter();
-      sink_.WriteFixed(line);
-      ++textLines_;
-    }
-    return;
-  }
-  const bool blank = IsBlank(line);
-  if (holding_) {
-    if (const int level = UnderlineLevel(line); level > 0 && line.find_first_not_of(" ") != std::string_view::npos) {
-      holding_ = false;
-      const std::string title = WithoutMarks(held_);
-      if (!title.empty()) {
-        Heading(title);
-        previousBlank_ = false;
-        return;
-      }
-    }
-    ReleaseHeld();
-  }
-  if (inIndentedCode_ && (IsIndentedCode(line) || blank)) {
-    if (!blank) {
-      sink_.WriteFixed(line);
-      ++textLines_;
-      return;
-    }
-  }
-  inIndentedCode_ = false;
-  if (!blank && previousBlank_ && !afterListItem_ && IsIndentedCode(line)) {
-    inIndentedCode_ = true;
-    EnsureChapter();
-    sink_.WriteFixed(line);
-    ++textLines_;
-    previousBlank_ = false;
-    return;
-  }
-  if (const std::string_view fence = Fence(line); !fence.empty()) {
-    fence_ = fence;
-    previousBlank_ = false;
-    return;
-  }
-  std::string_view content;
-  if (const int level = AtxLevel(line, content); level > 0) {
-    const std::string title = WithoutMarks(content);
-    if (level <= 2 && !title.empty()) {
-      Heading(title);
-    } else {
-      ++textLines_;
-      Text(title);
-    }
-    previousBlank_ = false;
-    afterListItem_ = false;
-    return;
-  }
-  if (!blank) {
-    if (IsListItem(line)) afterListItem_ = true;
-    else if (previousBlank_ && !IsIndentedCode(line)) afterListItem_ = false;
-  }
-  if (!blank && previousBlank_ && !afterListItem_ && line.size() <= LongestUnderlined && UnderlineLevel(line) == 0) {
-    holding_ = true;
-    held_ = line;
-    previousBlank_ = false;
-    return;
-  }
-  if (!blank) ++textLines_;
-  Text(line);
-  previousBlank_ = blank;
-}
-
-void MarkdownChapters::LongLinePiece(std::string_view piece) {
-  if (!inLongLine_) {
-    inLongLine_ = true;
-    ReleaseHeld();
-    ++textLines_;
-    EnsureChapter();
-  }
-  sink_.Write(piece);
-}
-
-void MarkdownChapters::LongLineEnd() {
-  inLongLine_ = false;
-  sink_.Write("\n");
-  previousBlank_ = false;
-}
-
 void MarkdownChapters::Finish() {
-  lines_.Finish();
-  if (inMetadata_) {  // never closed: text
-    inMetadata_ = false;
-    std::vector<std::string> lines;
-    lines.swap(metadata_);
-    Line("---");
-    for (const std::string& text : lines) Line(text);
-  }
-  ReleaseHeld();
-  if (textLines_ == 0 && headings_ > 0) throw BindFault{shown_ + ": holds headings only, no text"};
+  std::string title, author;
+  const size_t start = TakeMetadata(text_, title, author);
+  if (!title.empty() || !author.empty()) sink_.SuggestTitleLines(TitleBoxText(title, author));
+  MarkdownRenderer renderer(sink_);
+  MD_PARSER parser{};
+  parser.flags = MD_DIALECT_GITHUB;
+  parser.enter_block = OnEnterBlock;
+  parser.leave_block = OnLeaveBlock;
+  parser.enter_span = OnSpan;
+  parser.leave_span = OnSpan;
+  parser.text = OnText;
+  const std::string_view text = std::string_view(text_).substr(start);
+  if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &renderer) != 0)
+    throw BindFault{shown_ + ": out of memory"};
+  renderer.Finish();
+  if (renderer.TextPieces() == 0 && renderer.Headings() > 0) throw BindFault{shown_ + ": holds headings only, no text"};
 }
 
 }  // namespace bind

@@ -36,12 +36,17 @@ bool Continues(std::string_view sequence, unsigned char byte) {
 
 void MarkupBytes::Add(std::string_view piece, std::string& ready) {
   for (size_t at = 0; at < piece.size();) {
-    if (sequence_.empty() && held_.empty() && section_ == Section::Markup) {  // plain text, taken at once
+    if (sequence_.empty() && held_.empty() && section_ != Section::Cdata) {  // plain bytes, taken at once
+      const char first = section_ == Section::Markup ? '<' : '-';
       size_t end = at;
-      while (end < piece.size() && piece[end] != '<' && (!repair_ || static_cast<unsigned char>(piece[end]) < 0x80)) ++end;
+      while (end < piece.size() && piece[end] != first && (!repair_ || static_cast<unsigned char>(piece[end]) < 0x80)) ++end;
       ready.append(piece.substr(at, end - at));
       if (end == piece.size()) break;
       at = end;
+      if (piece[at] == first && at + 1 < piece.size() && piece[at + 1] != (first == '<' ? '!' : '-')) {
+        ready += piece[at++];  // a tag, or a dash in a comment: no mark begins here
+        continue;
+      }
     }
     const char byte = piece[at++];
     if (!repair_) {
@@ -99,6 +104,13 @@ void MarkupBytes::PutCharacter(char byte, std::string& ready) {
 
 // Looks for where a section begins or ends, holding the bytes that may be its first.
 void MarkupBytes::Take(char byte, std::string& ready) {
+  if (held_.empty()) {  // most bytes begin no mark
+    const char first = section_ == Section::Markup ? '<' : section_ == Section::Comment ? '-' : ']';
+    if (byte != first) {
+      PutCharacter(byte, ready);
+      return;
+    }
+  }
   held_ += byte;
   const std::string_view held = held_;
   auto begins = [&](std::string_view mark) { return mark.starts_with(held); };

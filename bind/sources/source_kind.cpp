@@ -34,6 +34,16 @@ bool LooksLikeHtml(std::string_view bytes) {
   return start.starts_with("<?xml") && (start.find("<html") != std::string::npos || start.find("<!doctype html") != std::string::npos);
 }
 
+// A heading, a metadata block, a fenced code block or a badge first.
+bool LooksLikeMarkdown(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes.remove_prefix(std::min(bytes.find_first_not_of(" \t\r\n"), bytes.size()));
+  std::string_view line = bytes.substr(0, std::min(bytes.find_first_of("\r\n"), bytes.size()));
+  if (line == "---" || line.starts_with("```") || line.starts_with("~~~") || line.starts_with("[![")) return true;
+  const size_t hashes = std::min(line.find_first_not_of('#'), line.size());
+  return hashes >= 1 && hashes <= 6 && hashes < line.size() && line[hashes] == ' ';
+}
+
 // A zip's first entry, from its local header: the name "mimetype", stored, holding
 // "application/epub+zip".
 bool IsEpubMimetype(std::string_view bytes) {
@@ -63,6 +73,7 @@ SourceKind KindOfSource(std::string_view firstBytes, std::string_view name) {
   if (LooksLikeHtml(firstBytes) || NameEndsWith(name, ".html") || NameEndsWith(name, ".htm") || NameEndsWith(name, ".xhtml"))
     return SourceKind::Html;
   if (NameEndsWith(name, ".md") || NameEndsWith(name, ".markdown")) return SourceKind::Markdown;
+  if (name == "-" && LooksLikeMarkdown(firstBytes)) return SourceKind::Markdown;
   return SourceKind::PlainText;
 }
 

@@ -2,7 +2,8 @@
 // Which source reads a FILE, told by its first bytes and then its name: an EPUB (a zip
 // whose first entry is the mimetype "application/epub+zip", or a zip named .epub), HTML
 // or XHTML (markup first, or a name .html, .htm, .xhtml), Markdown (a name .md or
-// .markdown), else plain text. Another zip is not a book at all.
+// .markdown, or on standard input a heading, a metadata block, a code fence or a badge
+// first), else plain text. Another zip is not a book at all.
 #include <string_view>
 
 namespace bind {

@@ -16,7 +16,8 @@ size_t SequenceLength(unsigned char byte) {
   return 1;
 }
 
-// The bytes of the first `columns` characters of text.
+}  // namespace
+
 size_t BytesOfColumns(std::string_view text, int columns) {
   size_t at = 0;
   for (int k = 0; k < columns && at < text.size(); ++k) {
@@ -25,8 +26,6 @@ size_t BytesOfColumns(std::string_view text, int columns) {
   }
   return at;
 }
-
-}  // namespace
 
 int ColumnsOf(std::string_view text) {
   int columns = 0;
@@ -201,6 +200,20 @@ void TextLayout::AddFixedLine(std::string_view line) {
   }
   while (!fixed.empty() && fixed.back() == ' ') fixed.pop_back();
   sink_.WriteFixed(fixed);
+  wroteText_ = true;
+}
+
+void TextLayout::AddLaidOutLine(std::string_view line) {
+  EndWord();
+  EmitLine();
+  gap_ = 0;
+  WriteBreakBefore();
+  std::string indented(static_cast<size_t>(std::max(indent_ - ColumnsOf(marker_), 0)), ' ');
+  indented += marker_;
+  marker_.clear();
+  indented += line;
+  indented += '\n';
+  sink_.Write(indented);
   wroteText_ = true;
 }
 

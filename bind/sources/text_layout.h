@@ -42,6 +42,9 @@ class TextLayout {
   // One preformatted line: tabs expanded, indented like the text; the sink breaks it past
   // TextWidth.
   void AddFixedLine(std::string_view line);
+  // A line laid out by its caller (a table's row), written after the indent as it stands.
+  void AddLaidOutLine(std::string_view line);
+  int Indent() const { return indent_; }
   // Writes what is held (the last line); the layout can go on after it.
   void Flush();
   // Whether anything was written in this chapter.
@@ -71,5 +74,7 @@ class TextLayout {
 
 // The number of columns UTF-8 text takes: one for each character.
 int ColumnsOf(std::string_view text);
+// The bytes of the first `columns` characters of UTF-8 text.
+size_t BytesOfColumns(std::string_view text, int columns);
 
 }  // namespace bind

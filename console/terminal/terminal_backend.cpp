@@ -102,8 +102,8 @@ const char* Capability(const char* name) {
 // program's own, or does not keep to it, as GNU screen with altscreen off), the normal
 // screen, the cursor shown.
 void ArmEmergencyRestore(const termios& found) {
-  char bytes[256] = "";
-  std::strcat(bytes, TerminalModesOff());  // shorter than bytes
+  char bytes[SignalShared::EmergencyCapacity] = "";
+  if (std::strlen(TerminalModesOff()) < sizeof bytes) std::strcat(bytes, TerminalModesOff());
   for (const char* name : {"sgr0", "clear", "rmcup", "cnorm"}) {
     const char* value = Capability(name);
     if (value != nullptr && std::strlen(bytes) + std::strlen(value) < sizeof bytes) std::strcat(bytes, value);

@@ -2,6 +2,7 @@
 
 #include <term.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,7 +53,13 @@ int Distance(int red, int green, int blue, unsigned rgb) {
 // An entry with direct colour counts its colours as 0xRRGGBB values.
 constexpr int DirectColours = 0x1000000;
 
-bool ThemeKept(const char* folioColours) { return folioColours != nullptr && std::strcmp(folioColours, "terminal") == 0; }
+bool Setting(const char* folioColours, const char* value) {
+  return folioColours != nullptr && std::strcmp(folioColours, value) == 0;
+}
+bool ThemeKept(const char* folioColours) { return Setting(folioColours, "terminal"); }
+// The colours drawn as the palette's sixteen entries: the theme's, or the VGA's that the
+// reader sets into them.
+bool PaletteEntriesDrawn(const char* folioColours) { return ThemeKept(folioColours) || PaletteSet(folioColours); }
 
 short TextColour(int pc) { return pc < 8 ? terminalColour[pc] : static_cast<short>(8 + terminalColour[pc - 8]); }
 
@@ -67,13 +74,13 @@ short EightColourPair(int text, int background) {
 }  // namespace
 
 bool VgaColoursWanted(const char* colourTerm, const char* folioColours, bool takesDirectColour) {
-  if (ThemeKept(folioColours)) return false;
+  if (PaletteEntriesDrawn(folioColours)) return false;
   return takesDirectColour || (colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 ||
                                                          std::strcmp(colourTerm, "24bit") == 0));
 }
 
 const char* ColourTerminalType(const char* direct, const char* folioColours, int output) {
-  if (ThemeKept(folioColours) || direct == nullptr) return nullptr;
+  if (PaletteEntriesDrawn(folioColours) || direct == nullptr) return nullptr;
   int found = 0;
   if (setupterm(nullptr, output, &found) != OK) return nullptr;
   int colours = tigetnum("colors");
@@ -85,6 +92,23 @@ const char* ColourTerminalType(const char* direct, const char* folioColours, int
 }
 
 unsigned VgaColour(int pc) { return vgaColours[pc & 15]; }
+
+bool PaletteSet(const char* folioColours) { return Setting(folioColours, "palette"); }
+
+void ComposePaletteSetting(char* bytes, size_t capacity) {
+  size_t length = 0;
+  bytes[0] = '\0';
+  for (int pc = 0; pc < 16; ++pc) {
+    unsigned rgb = VgaColour(pc);
+    int written = std::snprintf(bytes + length, capacity - length, "\x1b]4;%d;rgb:%02x/%02x/%02x\x1b\\", TextColour(pc),
+                                Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0));
+    if (written < 0 || static_cast<size_t>(written) >= capacity - length) {
+      bytes[0] = '\0';  // all sixteen or none
+      return;
+    }
+    length += static_cast<size_t>(written);
+  }
+}
 
 short NearestTableColour(unsigned rgb) {
   int r = NearestLevel(Channel(rgb, 16)), g = NearestLevel(Channel(rgb, 8)), b = NearestLevel(Channel(rgb, 0));

@@ -6,6 +6,7 @@
 // (drawn_blink.h). Where the terminal takes direct colour, declared or known, the sixteen
 // colours are the PC's own, as the VGA shows them, not the theme's (see PcColourValue).
 #include <curses.h>
+#include <stddef.h>
 
 #include "console/screen/short_text.h"
 
@@ -38,6 +39,15 @@ int PcColourValue(int pc, int colours, const char* colourTerm, const char* folio
 
 // The VGA's red, green and blue of a PC colour 0..15, as 0xRRGGBB.
 unsigned VgaColour(int pc);
+
+// FOLIO_COLOURS=palette: the reader sets the terminal's sixteen palette entries to the
+// VGA's colours (OSC 4) while it runs, and puts them back on every way out (OSC 104),
+// for a terminal without direct colour; the colours are drawn as those entries.
+bool PaletteSet(const char* folioColours);
+// The OSC 4 strings that set the sixteen entries, into bytes (capacity bytes; empty when
+// they do not fit).
+void ComposePaletteSetting(char* bytes, size_t capacity);
+constexpr const char* PaletteReset = "\x1b]104\x1b\\";
 // The colour of the 256-colour table (16..255) nearest to a colour 0xRRGGBB.
 short NearestTableColour(unsigned rgb);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/terminal/terminal_colours.h"
 #include "console/terminal/terminal_device.h"
 #include "console/terminal/terminal_state.h"
 
@@ -47,14 +48,22 @@ void AddPair(TerminalModeBytes& modes, const char* on, const char* off) {
 
 }  // namespace
 
-void ComposeTerminalModes(const char* keypadOn, const char* keypadOff, const char* terminalType,
+void ComposeTerminalModes(const char* keypadOn, const char* keypadOff, const char* terminalType, bool setPalette,
                           TerminalModeBytes& modes) {
   modes = TerminalModeBytes{};
+  if (setPalette) {
+    char palette[TerminalModeBytes::Capacity];
+    ComposePaletteSetting(palette, sizeof palette);
+    if (palette[0] != '\0') AddPair(modes, palette, PaletteReset);
+  }
   AddPair(modes, keypadOn, keypadOff);
   if (XtermLike(terminalType)) AddPair(modes, AltAsEscapeOn, AltAsEscapeOff);
 }
 
-void ChooseTerminalModes() { ComposeTerminalModes(tigetstr("smkx"), tigetstr("rmkx"), std::getenv("TERM"), chosen); }
+void ChooseTerminalModes() {
+  ComposeTerminalModes(tigetstr("smkx"), tigetstr("rmkx"), std::getenv("TERM"), PaletteSet(std::getenv("FOLIO_COLOURS")),
+                       chosen);
+}
 
 const char* TerminalModesOn() { return chosen.enter; }
 const char* TerminalModesOff() { return chosen.leave; }

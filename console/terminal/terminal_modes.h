@@ -4,14 +4,16 @@
 // the strings the entry names for them, and, in an xterm-like terminal, Alt sent as an
 // Esc before the key (xterm's mode 1036, saved first and restored after), so that Alt
 // with a letter gives the PC's Alt codes and not an accented letter. The bytes are made
-// once, so a signal handler only writes them.
+// once, so a signal handler only writes them. With FOLIO_COLOURS=palette, the palette's
+// sixteen entries set to the VGA's colours, and reset.
 #include "console/terminal/terminal_state.h"
 
 namespace console {
 
-// From the entry's smkx and rmkx (nullptr where it has none) and the terminal type named
-// by TERM (nullptr when unset). A string that does not fit is left out, with its pair.
-void ComposeTerminalModes(const char* keypadOn, const char* keypadOff, const char* terminalType,
+// From the entry's smkx and rmkx (nullptr where it has none), the terminal type named
+// by TERM (nullptr when unset) and whether the palette is set to the VGA's colours
+// (FOLIO_COLOURS=palette). A string that does not fit is left out, with its pair.
+void ComposeTerminalModes(const char* keypadOn, const char* keypadOff, const char* terminalType, bool setPalette,
                           TerminalModeBytes& modes);
 
 // Makes the bytes for the terminal in use; once the terminal library has its entry.

@@ -69,7 +69,7 @@ struct Drawing {
 // The bytes that switch the terminal's modes on while the reader runs, and put them
 // back (terminal_modes.cpp).
 struct TerminalModeBytes {
-  static constexpr size_t Capacity = 96;
+  static constexpr size_t Capacity = 512;  // the palette's sixteen entries take about 350
   char enter[Capacity] = "";  // switches the modes on
   char leave[Capacity] = "";  // puts them back
 };

@@ -113,7 +113,7 @@ const std::string Words = "The tide came in over the flats and the boats lifted 
 TEST_F(BookMaking, TheReaderReadsTheBookItMade) {
   Text("harbour.txt", "\n  The Harbour at First Light\n\nThe harbour wakes\tbefore the town.\n" + Words +
                           "\n\u201CQuoted\u201D caf\u00E9 \u2013 the end\u2026\n");
-  Text("Ledger Notes.md", "Ledger\r\nline two\r\n");
+  Text("Ledger Notes.md", "Ledger\r\n\r\nline two\r\n");
   Text("blank.txt", "\n \n");
   const BindRun run = Bind({"-t", "Notes from a Harbour", "-t", "", "-t", "by the Ferryman", "--no-sound",
                             "--center", "-o", ".", "texts/harbour.txt", "texts/Ledger Notes.md", "texts/blank.txt"});
@@ -133,9 +133,9 @@ TEST_F(BookMaking, TheReaderReadsTheBookItMade) {
   EXPECT_EQ(book.chapters[0],
             (Strings{"", "  The Harbour at First Light", "", "The harbour wakes       before the town.",
                      Words.substr(0, 78), Words.substr(78), "\"Quoted\" caf\x82 - the end..."}));
-  EXPECT_EQ(book.chapters[1], (Strings{"Ledger", "line two"}));
+  EXPECT_EQ(book.chapters[1], (Strings{"Ledger", "", "line two"}));
   EXPECT_EQ(book.chapters[2], (Strings{"", " "}));
-  EXPECT_EQ(FileBytes("02ledger.txt"), "Ledger\r\nline two\r\n");
+  EXPECT_EQ(FileBytes("02ledger.txt"), "Ledger\r\n\r\nline two\r\n");
 
   EXPECT_EQ(testing_support::RunProgram({{0, "\r"}}), KeysRanOut);
   EXPECT_EQ(TrimmedRow(2), "  The Harbour at First Light") << ScreenDump();

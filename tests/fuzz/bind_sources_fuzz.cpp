@@ -2,7 +2,7 @@
 // (the usual ones, or the lines its first line as an expression names), the first byte
 // choosing which and how, in pieces of a size the second byte gives:
 // nothing but a BindFault comes out of a source, a preformatted line holds no line end,
-// and the HTML renderer's preformatted lines hold at most 79 characters.
+// and the HTML renderer's preformatted lines are bounded (a longer one goes on in another).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,14 +17,8 @@
 
 namespace {
 
-int Characters(std::string_view text) {
-  int count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
-// Checks the preformatted lines: no line end in them, and at most 79 characters from
-// the HTML renderer, which cuts them.
+// Checks the preformatted lines: no line end in them, and from the HTML renderer at most
+// the 16 KiB it holds of one, after an indent and a mark.
 class CheckingSink final : public bind::ChapterSink {
  public:
   explicit CheckingSink(bool laidOut) : laidOut_(laidOut) {}
@@ -34,7 +28,7 @@ class CheckingSink final : public bind::ChapterSink {
   void WritePlain(std::string_view) override {}
   void WriteFixed(std::string_view line) override {
     if (line.find_first_of("\r\n") != std::string_view::npos) std::abort();
-    if (laidOut_ && Characters(line) > 79) std::abort();
+    if (laidOut_ && line.size() > 16384 + 64) std::abort();
   }
 
  private:

@@ -22,7 +22,7 @@ class CollectedLines final : public bind::LineOutput {
 
 Lines Wrapped(const std::string& line) {
   CollectedLines collected;
-  bind::LineBreaker breaker(collected);
+  bind::LineBreaker breaker(collected, '>');
   for (char c : line) breaker.Put(c);
   breaker.EndLine();
   return collected.lines;

@@ -169,6 +169,14 @@ TEST(TextConversion, FixedLinesGoOnAfterAMark) {
                                     std::string(79, 'f'), "after"}));
 }
 
+TEST(TextConversion, TheContinuedMarkIsTheCodePagesOwn) {
+  for (int page : {437, 850, 852, 857, 866, 737}) {
+    const char mark = bind::ContinuedMark(page);
+    EXPECT_TRUE(mark == '>' || console::CodePageGlyph(page, static_cast<console::Byte>(mark)) == U'\u00BB') << page;
+  }
+  EXPECT_EQ(bind::ContinuedMark(437), '\xAF');
+}
+
 TEST(TextConversion, NoLineIsLongerThanThePageOrHoldsALineEndOrTheEndMark) {
   std::string bytes;
   for (int k = 0; k < 300; ++k) bytes += std::string(static_cast<size_t>(k % 97), static_cast<char>('a' + k % 26)) + (k % 3 ? " " : "\t");

@@ -145,7 +145,7 @@ TEST_F(BindingKinds, MarkdownAtItsHeadings) {
   ASSERT_EQ(run.status, 0) << run.errors;
   const Book book = ReadBook(BookPath());
   EXPECT_EQ(book.chapterTitles, (Strings{"The First", "Second"}));
-  EXPECT_EQ(book.chapters, (Strings{"The First\n\nText.\n\n", "Second\n\ncode\n"}));
+  EXPECT_EQ(book.chapters, (Strings{"The First\n\nText.\n", "Second\n\ncode\n"}));
 }
 
 TEST_F(BindingKinds, ANovelSplitAtItsHeadingsItsLicenceLeftOut) {
@@ -177,7 +177,7 @@ TEST_F(BindingKinds, ManyChaptersJoinedIntoParts) {
   ASSERT_EQ(book.chapterTitles.size(), 20u);
   EXPECT_EQ(book.chapterTitles[0], "Chapters 1 to 2");
   EXPECT_EQ(book.titleLines, Strings{"Chapter 1"}) << "the first heading, not the first part's title";
-  EXPECT_EQ(book.chapters[0], "Chapter 1\n\nText 1.\n\nChapter 2\n\nText 2.\n\n");
+  EXPECT_EQ(book.chapters[0], "Chapter 1\n\nText 1.\n\nChapter 2\n\nText 2.\n");
   const BindRun fewer = Bind({"-o", BookPath(), "--force", "--max-chapters", "3", In("long.md")});
   ASSERT_EQ(fewer.status, 0) << fewer.errors;
   EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"Chapters 1 to 11", "Chapters 12 to 20",

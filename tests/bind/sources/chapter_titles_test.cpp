@@ -99,6 +99,17 @@ TEST(SourceKind, ToldByFirstBytesThenName) {
       {"# Title\n", "notes.md", SourceKind::Markdown},
       {"# Title\n", "notes.Markdown", SourceKind::Markdown},
       {"CHAPTER I\n", "novel.txt", SourceKind::PlainText},
+      {"\n\n# Title\n\ntext", "-", SourceKind::Markdown},
+      {"## Part\r\n", "-", SourceKind::Markdown},
+      {"---\ntitle: Notes\n---\n", "-", SourceKind::Markdown},
+      {"[![CI](https://ci.org/b.svg)](https://ci.org)\n", "-", SourceKind::Markdown},
+      {"```sh\nls\n```\n", "-", SourceKind::Markdown},
+      {"<!DOCTYPE html><p>x", "-", SourceKind::Html},
+      {"# Title\n", "notes.txt", SourceKind::PlainText},
+      {"#!/bin/sh\n", "-", SourceKind::PlainText},
+      {"#include <stdio.h>\n", "-", SourceKind::PlainText},
+      {"####### seven\n", "-", SourceKind::PlainText},
+      {"commit 5a31c44\nAuthor: x\n", "-", SourceKind::PlainText},
   };
   for (const auto& [bytes, name, kind] : cases) EXPECT_EQ(bind::KindOfSource(bytes, name), kind) << name;
 }

@@ -61,7 +61,7 @@ TEST(HtmlText, RendersEachKindOfElement) {
       {"image with alt", "<p>See <img src=\"m.png\" alt=\"a map\"> here <img src=\"x.png\"></p>",
        "See [image: a map] here\n"},
       {"table rows of cells", "<table><tr><th>Name</th><th>Age</th></tr><tr><td>Ann</td><td>30</td></tr></table>",
-       "Name  Age\nAnn  30\n"},
+       "Name  Age\n----  ---\nAnn   30\n"},
       {"scripts, styles and head left out",
        "<html><head><title>T</title><style>p {}</style></head><body><script>x()</script><p>seen</p></body></html>",
        "seen\n"},
@@ -105,6 +105,34 @@ TEST(HtmlText, KeepsTheTextAsItWasWritten) {
   for (const RenderCase& test : cases) {
     EXPECT_EQ(Rendered(test.html), test.text) << test.name;
     EXPECT_EQ(Rendered(test.html, 1), test.text) << test.name << ", read a byte at a time";
+  }
+}
+
+TEST(HtmlText, LaysOutTables) {
+  std::string longRows, longText;
+  for (int k = 0; k < 2000; ++k) {
+    longRows += "<tr><td>row " + std::to_string(k) + "</td><td>" + std::string(20, 'v') + "</td></tr>";
+    longText += "row " + std::to_string(k) + " | " + std::string(20, 'v') + "\n";
+  }
+  const std::string wide = std::string(30, 'a') + " " + std::string(30, 'b');
+  const std::vector<RenderCase> cases = {
+      {"columns as wide as their widest cell, paragraphs in cells",
+       "<table><thead><tr><th>Key</th><th>What it does</th></tr></thead><tbody>"
+       "<tr><td><p>F1</p></td><td><p>Shows the</p><p>help</p></td></tr><tr><td>Esc</td><td>Goes back</td></tr>"
+       "</tbody></table><p>after</p>",
+       "Key  What it does\n---  --------------\nF1   Shows the help\nEsc  Goes back\n\nafter\n"},
+      {"too wide: a row to a line, cells after bars, continuations hung",
+       "<table><tr><td>" + wide + "</td><td>" + wide + "</td></tr><tr><td>x</td><td></td><td>z</td></tr></table>",
+       wide + " |\n    " + wide + "\nx | | z\n"},
+      {"in a list item, after its marker",
+       "<ul><li><table><tr><td>a</td><td>b</td></tr></table></li></ul>", "- a  b\n"},
+      {"a table holding a heading is the page's layout: its text flows",
+       "<table><tr><td>Menu</td><td><h3>Title</h3><p>Text.</p></td></tr></table>", "Menu\n\nTitle\n\nText.\n"},
+      {"a table longer than is held goes a row to a line", "<table>" + longRows + "</table>", longText},
+  };
+  for (const RenderCase& test : cases) {
+    EXPECT_EQ(Rendered(test.html), test.text) << test.name;
+    EXPECT_EQ(Rendered(test.html, 7), test.text) << test.name << ", read in pieces of 7";
   }
 }
 

@@ -342,6 +342,8 @@ TEST(TerminalPlatformTest, TheEmulatorsAnswersChooseHowItsColoursAreDrawn) {
       {"xterm, the theme kept", "xterm-256color", xterm, "terminal", "\x1b[44m"},
       {"urxvt", "rxvt-unicode-256color", "\x1b[>85;95;0c\x1b[?1;2c", nullptr, "\x1b[48;5;4m"},
       {"st, which does not answer", "st-256color", "", nullptr, "48;2;0;0;170m"},
+      {"xterm, the palette set", "xterm-256color", xterm, "palette", "\x1b[44m"},
+      {"urxvt, the palette set", "rxvt-unicode-256color", "\x1b[>85;95;0c\x1b[?1;2c", "palette", "\x1b[48;5;4m"},
   };
   for (const char* variable : {"TMUX", "STY", "KITTY_WINDOW_ID", "ALACRITTY_WINDOW_ID", "VTE_VERSION", "COLORTERM"})
     unsetenv(variable);
@@ -362,6 +364,18 @@ TEST(TerminalPlatformTest, TheEmulatorsAnswersChooseHowItsColoursAreDrawn) {
       console::Byte keys[8];
       EXPECT_EQ(pty.backend().ReadKeyBytes(keys, sizeof keys, true), 1);
       EXPECT_EQ(keys[0], 'x');
+    }
+    // With FOLIO_COLOURS=palette, the palette's blue is the VGA's while the reader runs,
+    // and the palette is reset on the way out, before the normal screen comes back.
+    const bool palette = c.folioColours != nullptr && std::string(c.folioColours) == "palette";
+    EXPECT_EQ(sent.find("\x1b]4;4;rgb:00/00/aa\x1b\\") != std::string::npos, palette);
+    pty.ForgetReceived();
+    pty.backend().Restore();
+    ASSERT_TRUE(pty.WaitForReceived("\x1b[?1049l"));
+    const size_t resetAt = pty.Received().find("\x1b]104\x1b\\");
+    EXPECT_EQ(resetAt != std::string::npos, palette);
+    if (palette) {
+      EXPECT_LT(resetAt, pty.Received().find("\x1b[?1049l"));
     }
   }
   unsetenv("FOLIO_COLOURS");

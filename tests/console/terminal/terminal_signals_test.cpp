@@ -22,6 +22,10 @@ namespace {
 
 const std::string drawnRow(80, 'K');
 const std::string normalScreen = "\x1b[?1049l";
+// The child sets the palette to the VGA's colours (FOLIO_COLOURS=palette): every way out
+// resets it, going on sets it again.
+const std::string paletteSet = "\x1b]4;4;rgb:00/00/aa\x1b\\";
+const std::string paletteReset = "\x1b]104\x1b\\";
 
 // The child: the platform on the pty's terminal end, showing rows of K and waiting for
 // keys until a break, which ends it with status 255 as the program's break does.
@@ -30,6 +34,7 @@ const std::string normalScreen = "\x1b[?1049l";
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   setenv("TERM", "xterm-256color", 1);
+  setenv("FOLIO_COLOURS", "palette", 1);
   console::InstallTerminalSignals();
   console::ConsoleBackend& backend = console::StartTerminalOn(terminal, terminal);
   console::ScreenModel model = pty_test::FilledModel('K', 0x1F);
@@ -124,9 +129,11 @@ TEST(TerminalSignalsTest, AStopGivesTheTerminalBackAndGoingOnTakesItAgain) {
   ASSERT_TRUE(status != -1 && WIFSTOPPED(status)) << status;
   EXPECT_EQ(child.LineModeAndEcho(), LineMode);
   EXPECT_NE(child.received().find(normalScreen), std::string::npos);
+  EXPECT_NE(child.received().find(paletteReset), std::string::npos);
   child.received().clear();
   ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
   EXPECT_TRUE(child.ReadUntil(drawnRow)) << "the whole screen afresh";
+  EXPECT_NE(child.received().find(paletteSet), std::string::npos);
   EXPECT_EQ(child.LineModeAndEcho(), 0u);
 }
 
@@ -151,6 +158,7 @@ TEST(TerminalSignalsTest, SignalsThatEndTheProcessGiveTheTerminalBackFirst) {
     }
     EXPECT_EQ(child.LineModeAndEcho(), LineMode);
     EXPECT_NE(child.received().find(normalScreen), std::string::npos);
+    EXPECT_NE(child.received().find(paletteReset), std::string::npos);
   }
 }
 
