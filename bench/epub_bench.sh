@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # folio-bind on the input kinds beside plain text, on inputs made here in a temporary
 # folder and removed at the end: the time to bind an EPUB of about EPUB_MB megabytes (60
-# chapters, so that they are joined into 20 parts), and the peak memory of an HTML file
-# of HTML_MB megabytes in one p element and of 100,000 nested elements.
+# chapters, so that they are joined into 20 parts), the peak memory of an HTML file of
+# HTML_MB megabytes in one p element and of 100,000 nested elements, and both for each
+# of the shapes epub_shapes.py makes (entities, long spines, many attributes, a long NCX),
+# at half and at full size: what they cost grows with their size, no faster.
 # Usage: epub_bench.sh FOLIO-BIND [EPUB_MB [HTML_MB]]
 set -euo pipefail
 bind=$1
@@ -68,3 +70,13 @@ PYTHON
 measure "HTML, one p of ${html_mb} MB" "$bind" --force -o "$work/book" "$work/one.html"
 rm -rf "$work/book" "$work/one.html"
 measure "HTML, 100,000 levels of nesting" "$bind" --force -o "$work/book" "$work/deep.html"
+for scale in 0.5 1; do
+  mkdir "$work/shapes"
+  python3 "$(dirname "$0")/epub_shapes.py" "$work/shapes" "$scale"
+  for shape in entities_title.epub entities_properties.epub spine.epub attributes.epub attributes.html ncx.epub; do
+    size=$(stat -c %s "$work/shapes/$shape")
+    measure "$shape x$scale, $((size / 1024)) KiB" "$bind" --force -o "$work/book" "$work/shapes/$shape"
+    rm -rf "$work/book"
+  done
+  rm -rf "$work/shapes"
+done

@@ -216,7 +216,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
   // so that a book of more than it holds is joined into parts. Standard input is read
   // once only. More files than the book holds chapters are all measured, and their parts
   // span files.
-  const SourceChoices choices{{arguments.split, arguments.splitAt, arguments.keepAll}, arguments.files.size() == 1};
+  const SourceChoices choices{{arguments.split, arguments.splitAt, arguments.keepAll}, arguments.files.size() == 1, &errors};
   const bool spanFiles = static_cast<int>(inputs.size()) > arguments.maxChapters;
   std::vector<std::vector<MeasuredChapter>> measures(inputs.size());
   std::vector<int> counts;

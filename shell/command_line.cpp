@@ -129,7 +129,7 @@ bool NamesBookConfig(std::string_view path) {
 
 }  // namespace
 
-void ChooseBookSource(CommandLine& line, bool namesRegularFile, bool inputIsText) {
+void ChooseBookSource(CommandLine& line, bool namesRegularFile, bool inputIsText, bool namesStream) {
   if (line.book == nullptr) {
     line.source = inputIsText ? BookSource::StandardInput : BookSource::Folder;
   } else if (std::strcmp(line.book, "-") == 0) {
@@ -145,6 +145,9 @@ void ChooseBookSource(CommandLine& line, bool namesRegularFile, bool inputIsText
       path.copy(line.folder, slash == 0 ? 1 : slash);
       line.book = line.folder;
     }
+  } else if (namesStream) {
+    line.source = BookSource::StandardInput;
+    line.stream = line.book;
   } else {
     line.source = namesRegularFile ? BookSource::File : BookSource::Folder;
   }

@@ -32,6 +32,7 @@ struct CommandLine {
   BookSource source = BookSource::Folder;  // set by ChooseBookSource
   char problem[ProblemCapacity] = {};  // for Refuse: one line, without its line end
   char folder[FolderCapacity] = {};    // the folder of a BOOK/book.cfg given; book points here
+  const char* stream = nullptr;        // a FILE that is a pipe or a socket, read as standard input
 };
 
 // arguments[0] is the program's name. resumeSetting is FOLIO_RESUME's value, or nullptr.
@@ -40,11 +41,12 @@ struct CommandLine {
 CommandLine ReadCommandLine(int count, const char* const* arguments, const char* resumeSetting);
 
 // Decides what the book argument is by what it names: "-" is standard input, a book.cfg
-// file the book in its folder, another regular file (namesRegularFile) a FILE, anything
-// else a book folder as ever. With no argument, a text on standard input (inputIsText: a
+// file the book in its folder, another regular file (namesRegularFile) a FILE, a pipe or a
+// socket (namesStream) a text read as standard input is, anything else a book folder as
+// ever. With no argument, a text on standard input (inputIsText: a
 // pipe or a file, not a terminal) is the book, to read or to check. The line is not to be
 // copied afterwards: its book may point into its own folder.
-void ChooseBookSource(CommandLine& line, bool namesRegularFile, bool inputIsText);
+void ChooseBookSource(CommandLine& line, bool namesRegularFile, bool inputIsText, bool namesStream = false);
 
 // The texts of --help and --version, each ending with a line end.
 std::string_view UsageText();

@@ -144,6 +144,19 @@ void EnterFileBook(const CommandLine& line, console::CacheBound bound) {
   std::string problem;
   FileBook book;
   int status = 0;
+  // Before anything is read or made: where the text comes in on standard input, the keys
+  // must have a terminal to come from.
+  const char* noTerminal = nullptr;
+  if (line.action == StartAction::Read && name == nullptr && !console::TerminalForTheKeys(noTerminal)) {
+    console::WriteStandardError(std::string("folio: ") + noTerminal + "\n");
+    console::ExitProgram(ENOTTY);
+  }
+  if (line.stream != nullptr) {
+    if (int failed = console::ReadStreamAsStandardInput(line.stream)) {
+      console::WriteStandardError(std::string("folio: ") + line.stream + ": " + Reason(failed) + "\n");
+      console::ExitProgram(1);
+    }
+  }
   console::CatchPreparationBreaks();
   if (console::CacheFolderPath(root) != 0) {
     problem = (IsStandardInput(name) ? std::string(InputName) : console::ShownName(name)) +

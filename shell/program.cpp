@@ -42,7 +42,8 @@ namespace {
 
 void Main(int count, const char* const* arguments, void (*startConsole)()) {
   CommandLine line = ReadCommandLine(count, arguments, console::ResumeSetting());
-  ChooseBookSource(line, console::NamesRegularFile(line.book), console::StandardInputIsText());
+  ChooseBookSource(line, console::NamesRegularFile(line.book), console::StandardInputIsText(),
+                   console::NamesStream(line.book));
   FollowCommandLine(line);
   startConsole();
   RunReader();

@@ -77,7 +77,7 @@ void ReadSource(InputFile& input, ChapterSink& sink, const SourceChoices& choice
     case SourceKind::Epub:
       if (input.IsStandardInput() || !input.Compression().empty())
         throw BindFault{input.Shown() + ": an EPUB is read from a file of its own, not from standard input or compressed"};
-      ReadEpub(input.Path(), input.Shown(), sink);
+      ReadEpub(input.Path(), input.Shown(), sink, choices.notices);
       return;
     case SourceKind::Html: {
       InputBytes bytes(input);

@@ -2,6 +2,7 @@
 // A FILE read by the source its first bytes and name call for: an EPUB book, an HTML
 // document, a Markdown text, or plain text (split into chapters when asked, a Project
 // Gutenberg licence left out).
+#include <ostream>
 #include <vector>
 
 #include "bind/sources/chapter_parts.h"
@@ -15,6 +16,7 @@ struct SourceChoices {
   TextSplitting splitting;   // --split, --split-at, --keep-all
   bool onlyFile = false;     // the book is made of this one FILE: an HTML document is split
                              // at its h1 and h2, and gives its title lines
+  std::ostream* notices = nullptr;  // where the parts of a source left out are named
 };
 
 void ReadSource(InputFile& input, ChapterSink& sink, const SourceChoices& choices);

@@ -1,13 +1,15 @@
 #include "bind/sources/epub_book.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
+#include <ostream>
+#include <unordered_map>
 #include <vector>
 
 #include "bind/bind_fault.h"
 #include "bind/sources/epub_container.h"
 #include "bind/sources/epub_package.h"
+#include "bind/sources/html_parsing.h"
 #include "bind/sources/html_text.h"
 #include "bind/sources/title_lines.h"
 
@@ -17,92 +19,289 @@ namespace {
 
 constexpr size_t XmlDocumentLimit = 16 * 1024 * 1024;  // a package, NCX or navigation document
 constexpr int ChapterTitleCut = 35;
+constexpr int MostNotices = 20;  // lines naming what is skipped; the rest are counted
 
-bool IsContentDocument(const SpineDocument& document) {
-  if (document.mediaType == "application/xhtml+xml" || document.mediaType == "text/html") return true;
-  if (!document.mediaType.empty()) return false;  // images, SVG and the like hold no text to read
-  const std::string& path = document.path;
-  return path.ends_with(".xhtml") || path.ends_with(".html") || path.ends_with(".htm");
-}
-
-// The title of each document the table of contents leads to: its first entry's.
-std::map<std::string, std::string> ChapterTitles(EpubContainer& container, const EpubPackage& package) {
-  std::vector<TocEntry> entries;
-  const std::string& shown = container.Shown();
-  if (!package.navigationPath.empty() && container.Has(package.navigationPath)) {
-    entries = ReadNavigation(container.ReadWhole(package.navigationPath, XmlDocumentLimit), package.navigationPath, shown);
-  } else if (!package.ncxPath.empty() && container.Has(package.ncxPath)) {
-    entries = ReadNcx(container.ReadWhole(package.ncxPath, XmlDocumentLimit), package.ncxPath, shown);
+// A document of the container read as it streams, a fault once it runs past the limit.
+class XmlDocument final : public ByteInput {
+ public:
+  XmlDocument(EpubContainer& container, const std::string& name)
+      : input_(container.Open(name)), shown_(container.Shown() + ": " + name) {}
+  std::string_view Next() override {
+    const std::string_view piece = input_->Next();
+    read_ += piece.size();
+    if (read_ > XmlDocumentLimit) throw BindFault{shown_ + " is too large"};
+    return piece;
   }
-  std::map<std::string, std::string> titles;
-  for (const TocEntry& entry : entries) {
-    if (!container.Has(entry.path))
-      throw BindFault{shown + ": the table of contents names " + entry.path + ", which the book lacks"};
-    if (!entry.title.empty()) titles.emplace(entry.path, entry.title);
-  }
-  return titles;
-}
 
-void RefuseEncrypted(EpubContainer& container) {
-  const std::string encryption = "META-INF/encryption.xml";
-  if (!container.Has(encryption)) return;
-  if (!EncryptedFiles(container.ReadWhole(encryption, XmlDocumentLimit)).empty())
-    throw BindFault{container.Shown() + ": encrypted (DRM): cannot be read"};
-}
-
-// The book opened and checked, its package and table of contents read.
-struct OpenBook {
-  OpenBook(const std::string& path, const std::string& shown);
-  EpubContainer container;
-  EpubPackage package;
-  std::map<std::string, std::string> titles;
+ private:
+  std::unique_ptr<ByteInput> input_;
+  std::string shown_;
+  size_t read_ = 0;
 };
 
-OpenBook::OpenBook(const std::string& path, const std::string& shown) : container(path, shown) {
+// The lines on standard error that name what of the book is left out, the first few of
+// them; the others are counted in one line at the end.
+class Notices {
+ public:
+  Notices(std::ostream* out, const std::string& shown) : out_(out), shown_(shown) {}
+  void Skip(const std::string& what) {
+    if (out_ != nullptr && ++count_ <= MostNotices) *out_ << "folio-bind: " << shown_ << ": " << what << "\n";
+  }
+  void Tell(const std::string& what) {
+    if (out_ != nullptr) *out_ << "folio-bind: " << shown_ << ": " << what << "\n";
+  }
+  void Finish() {
+    if (out_ != nullptr && count_ > MostNotices)
+      *out_ << "folio-bind: " << shown_ << ": " << count_ - MostNotices << " more left out\n";
+  }
+
+ private:
+  std::ostream* out_;
+  const std::string& shown_;
+  int count_ = 0;
+};
+
+// Whether a document holds any text a reader would see; stops at the first.
+class TextFinder final : public HtmlHandler {
+ public:
+  void StartElement(std::string_view name, const char* const* attributes) override {
+    const bool hides = name == "head" || name == "script" || name == "style" || name == "template";
+    hidden_.push_back(hides);
+    if (hides) ++hiding_;
+    if (name == "img" && hiding_ == 0) {
+      const char* alt = AttributeValue(attributes, "alt");
+      found_ = alt != nullptr && std::string_view(alt).find_first_not_of(" \t\r\n\f") != std::string_view::npos;
+    }
+  }
+  void EndElement(std::string_view) override {
+    if (hidden_.empty()) return;
+    if (hidden_.back()) --hiding_;
+    hidden_.pop_back();
+  }
+  void Text(std::string_view text) override {
+    if (hiding_ == 0 && text.find_first_not_of(" \t\r\n\f") != std::string_view::npos) found_ = true;
+  }
+  bool Done() const override { return found_; }
+
+ private:
+  std::vector<bool> hidden_;
+  int hiding_ = 0;
+  bool found_ = false;
+};
+
+// The book opened and checked, its package and table of contents read, the documents to
+// read chosen.
+struct OpenBook {
+  OpenBook(const std::string& path, const std::string& shown, std::ostream* notices);
+  EpubContainer container;
+  Notices notices;
+  std::string packagePath;
+  EpubPackage package;
+  std::vector<SpineDocument> documents;  // read in this order, one chapter each
+  std::unordered_map<std::string, std::string> titles;  // each document's title from the table of contents
+  int pages = 0;                                         // the spine's entries, images included
+  // "N pages", for a book of images alone.
+  std::string Pages() const { return std::to_string(std::max(pages, 1)) + (pages > 1 ? " pages" : " page"); }
+
+ private:
+  void FindPackage();
+  void ChooseDocuments();
+  bool HoldsText(const SpineDocument& document);
+  void ReadTitles();
+};
+
+OpenBook::OpenBook(const std::string& path, const std::string& shown, std::ostream* out)
+    : container(path, shown), notices(out, shown) {
+  const std::string encryption = "META-INF/encryption.xml";
+  if (container.Has(encryption)) {
+    XmlDocument encryptionXml(container, encryption);
+    if (!EncryptedFiles(encryptionXml).empty()) throw BindFault{shown + ": encrypted (DRM): cannot be read"};
+  }
+  FindPackage();
+  XmlDocument packageXml(container, packagePath);
+  package = ReadPackage(packageXml, packagePath, shown);
+  pages = static_cast<int>(package.spine.size());
+  ChooseDocuments();
+  ReadTitles();
+}
+
+// The package document container.xml names; else the container's first, as a reader
+// finds one in a book whose container.xml is missing or names what is not there.
+void OpenBook::FindPackage() {
+  const std::string& shown = container.Shown();
   const std::string containerFile = "META-INF/container.xml";
-  if (!container.Has(containerFile)) throw BindFault{shown + ": not an EPUB (no META-INF/container.xml)"};
-  RefuseEncrypted(container);
-  const std::string packagePath = PackagePath(container.ReadWhole(containerFile, XmlDocumentLimit), shown);
-  if (!container.Has(packagePath)) throw BindFault{shown + ": its package document " + packagePath + " is missing"};
-  package = ReadPackage(container.ReadWhole(packagePath, XmlDocumentLimit), packagePath, shown);
-  for (const SpineDocument& document : package.spine)
-    if (!container.Has(document.path)) throw BindFault{shown + ": the spine names " + document.path + ", which the book lacks"};
-  titles = ChapterTitles(container, package);
+  const bool hasContainer = container.Has(containerFile);
+  std::string named;
+  if (hasContainer) {
+    XmlDocument containerXml(container, containerFile);
+    named = PackagePath(containerXml);
+  }
+  if (container.Has(named)) {
+    packagePath = named;
+    return;
+  }
+  packagePath = container.FirstEndingIn(".opf");
+  if (packagePath.empty()) {
+    if (!hasContainer) throw BindFault{shown + ": not an EPUB (no META-INF/container.xml)"};
+    if (named.empty()) throw BindFault{shown + ": META-INF/container.xml names no package document"};
+    throw BindFault{shown + ": its package document " + named + " is missing"};
+  }
+  notices.Tell((named.empty() ? std::string("no package document named") : "its package document " + named + " is missing") +
+               ": " + packagePath + " is read");
+}
+
+void OpenBook::ChooseDocuments() {
+  const std::string& shown = container.Shown();
+  for (const std::string& id : package.unknownIds) notices.Skip("the spine names '" + id + "', which the manifest lacks: left out");
+  if (package.spineFromManifest && !package.spine.empty()) notices.Tell("the spine names no document: the manifest's order is taken");
+  documents = std::move(package.spine);
+  std::erase_if(documents, [&](const SpineDocument& document) {
+    if (document.kind == DocumentKind::Image) return true;
+    if (document.kind == DocumentKind::Other) {
+      notices.Skip(document.path + " is not a document of text (" + document.otherType + "): left out");
+      return true;
+    }
+    if (container.Has(document.path)) return false;
+    notices.Skip("the spine names " + document.path + ", which the book lacks: left out");
+    return true;
+  });
+  if (documents.empty()) {
+    if (package.images > 0) throw BindFault{shown + ": holds only images (" + Pages() + "): there is no text to read"};
+    throw BindFault{shown + ": its spine names no document of text that the book holds"};
+  }
+  // The documents outside the reading order (linear="no") are left out, unless nothing
+  // inside it holds text.
+  const auto outside = [](const SpineDocument& document) { return !document.linear; };
+  if (std::any_of(documents.begin(), documents.end(), outside) &&
+      std::any_of(documents.begin(), documents.end(), [&](const SpineDocument& d) { return d.linear && HoldsText(d); }))
+    std::erase_if(documents, outside);
+}
+
+bool OpenBook::HoldsText(const SpineDocument& document) {
+  TextFinder finder;
+  try {
+    ParseHtml(*container.Open(document.path), finder, container.Shown() + ": " + document.path);
+  } catch (const NotMarkupFault&) {
+    return false;
+  }
+  return finder.Done();
+}
+
+// The title of each document the table of contents leads to: its first entry's. An entry
+// is taken from the folder of the table of contents, else of the package document, else
+// the container's root, as books name them; one that leads to none is left out.
+void OpenBook::ReadTitles() {
+  std::unordered_map<std::string, const std::string*> wanted;  // each document by its folded path
+  for (const SpineDocument& document : documents) wanted.emplace(FoldedName(document.path), &document.path);
+  const std::string& shown = container.Shown();
+  auto taker = [&](std::unordered_map<std::string, std::string>& into, const std::string& tocPath) {
+    return [&, tocPath](const std::string& reference, const std::string& title) {
+      if (title.empty()) return;
+      for (const std::string& base : {tocPath, packagePath, std::string()}) {
+        const auto found = wanted.find(FoldedName(ResolveReference(base, reference)));
+        if (found == wanted.end()) continue;
+        into.emplace(*found->second, title);
+        return;
+      }
+    };
+  };
+  const std::string& navigation = package.navigationPath;
+  if (container.Has(navigation)) {
+    XmlDocument xhtml(container, navigation);
+    std::unordered_map<std::string, std::string> first;
+    try {
+      if (!ReadNavigation(xhtml, shown + ": " + navigation, taker(first, navigation), taker(titles, navigation)))
+        titles = std::move(first);
+    } catch (const NotMarkupFault&) {
+      titles.clear();
+    }
+  }
+  if (titles.empty() && container.Has(package.ncxPath)) {
+    XmlDocument ncx(container, package.ncxPath);
+    ReadNcx(ncx, package.ncxPath, taker(titles, package.ncxPath));
+  }
+}
+
+// The sink passed on, watched for text.
+class TextWatch final : public ChapterSink {
+ public:
+  explicit TextWatch(ChapterSink& sink) : sink_(sink) {}
+  void SuggestTitleLines(const std::vector<std::string>& lines) override { sink_.SuggestTitleLines(lines); }
+  void BeginChapter(std::string_view title) override { sink_.BeginChapter(title); }
+  void Write(std::string_view text) override {
+    Look(text);
+    sink_.Write(text);
+  }
+  void WritePlain(std::string_view bytes) override {
+    Look(bytes);
+    sink_.WritePlain(bytes);
+  }
+  void WriteFixed(std::string_view line) override {
+    Look(line);
+    sink_.WriteFixed(line);
+  }
+  bool SawText() const { return sawText_; }
+
+ private:
+  void Look(std::string_view text) {
+    sawText_ = sawText_ || text.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos;
+  }
+  ChapterSink& sink_;
+  bool sawText_ = false;
+};
+
+// A document's title, from the table of contents or its first heading; false when it is
+// not markup.
+bool DocumentTitle(OpenBook& book, const SpineDocument& document, std::string& title) {
+  if (const auto found = book.titles.find(document.path); found != book.titles.end()) {
+    title = found->second;
+    return true;
+  }
+  try {
+    title = FirstHeading(*book.container.Open(document.path), book.container.Shown() + ": " + document.path);
+  } catch (const NotMarkupFault&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-void ReadEpub(const std::string& path, const std::string& shown, ChapterSink& sink) {
-  OpenBook book(path, shown);
-  EpubContainer& container = book.container;
+void ReadEpub(const std::string& path, const std::string& shown, ChapterSink& sink, std::ostream* notices) {
+  OpenBook book(path, shown, notices);
   const EpubPackage& package = book.package;
-  const std::map<std::string, std::string>& titles = book.titles;
-  if (!package.title.empty() || !package.authors.empty()) sink.SuggestTitleLines(TitleBoxText(package.title, package.authors));
-  for (const SpineDocument& document : package.spine) {
-    if (!IsContentDocument(document)) continue;
-    const std::string documentShown = shown + ": " + document.path;
+  TextWatch watch(sink);
+  if (!package.title.empty() || !package.authors.empty()) watch.SuggestTitleLines(TitleBoxText(package.title, package.authors));
+  for (const SpineDocument& document : book.documents) {
     std::string title;
-    if (const auto found = titles.find(document.path); found != titles.end()) {
-      title = found->second;
-    } else {
-      title = FirstHeading(*container.Open(document.path), documentShown);
+    bool markup = DocumentTitle(book, document, title);
+    watch.BeginChapter(title);
+    try {
+      if (markup) RenderHtml(*book.container.Open(document.path), shown + ": " + document.path, watch, HtmlOptions{});
+    } catch (const NotMarkupFault&) {
+      markup = false;
     }
-    sink.BeginChapter(title);
-    RenderHtml(*container.Open(document.path), documentShown, sink, HtmlOptions{});
+    if (!markup) book.notices.Skip(document.path + " is not XML nor HTML: left out");
   }
+  book.notices.Finish();
+  if (!watch.SawText() && package.images > 0)
+    throw BindFault{shown + ": holds only images (" + book.Pages() + "): there is no text to read"};
 }
 
 std::vector<MeasuredChapter> MeasureEpub(const std::string& path, const std::string& shown) {
-  OpenBook book(path, shown);
+  OpenBook book(path, shown, nullptr);
   std::vector<MeasuredChapter> chapters;
-  for (const SpineDocument& document : book.package.spine) {
-    if (!IsContentDocument(document)) continue;
-    const std::string heading = FirstHeading(*book.container.Open(document.path), shown + ": " + document.path);
-    const auto found = book.titles.find(document.path);
+  for (const SpineDocument& document : book.documents) {
     MeasuredChapter chapter;
+    std::string heading;
+    try {
+      heading = FirstHeading(*book.container.Open(document.path), shown + ": " + document.path);
+      chapter.holdsText = true;
+    } catch (const NotMarkupFault&) {
+    }
+    const auto found = book.titles.find(document.path);
     chapter.title = CutToCharacters(found != book.titles.end() ? found->second : heading, ChapterTitleCut);
     chapter.bytes = std::max(book.container.Size(document.path), 1LL);
-    chapter.holdsText = true;
     chapter.headingWritten = found == book.titles.end() ? !heading.empty() : SqueezeBlanks(found->second) == heading;
     chapters.push_back(chapter);
   }

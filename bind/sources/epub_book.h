@@ -1,8 +1,13 @@
 #pragma once
 // An EPUB book (2 or 3) read into chapters: one for each content document of the spine,
-// in its order, titled from the table of contents (the navigation document or the NCX),
-// else by the document's first heading; the title box from the title and the creators.
-// An encrypted book is refused: its text cannot be read.
+// in its order (each once, where first named; those outside the reading order left out
+// unless nothing in it holds text), titled from the table of contents (the navigation
+// document or the NCX), else by the document's first heading; the title box from the title
+// and the creators. Books are read as far as they can be: a document the spine names that
+// is missing, or not markup, is left out with a line naming it, and a table of contents
+// that leads nowhere gives no titles. An encrypted book is refused, its text cannot be read;
+// so is a book of images alone.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,8 +16,9 @@
 
 namespace bind {
 
-// Reads the EPUB at path into sink; faults (BindFault) name shown.
-void ReadEpub(const std::string& path, const std::string& shown, ChapterSink& sink);
+// Reads the EPUB at path into sink; faults (BindFault) name shown. What is left out is
+// named on notices, when given.
+void ReadEpub(const std::string& path, const std::string& shown, ChapterSink& sink, std::ostream* notices);
 
 // The chapters ReadEpub would give, measured without rendering them: each content
 // document's title and inflated size, and whether it starts with its title.

@@ -76,10 +76,37 @@ EpubContainer::EpubContainer(const std::string& path, const std::string& shown)
 
 EpubContainer::~EpubContainer() = default;
 
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+// libzip finds an exact name by a hash, but one in another letter case by going through
+// every name: the names are folded once, so that a book of many files naming many that
+// are missing costs no more than their number.
 long long EpubContainer::Locate(const std::string& name) const {
-  zip_int64_t index = zip_name_locate(archive_->zip, name.c_str(), 0);
-  if (index < 0) index = zip_name_locate(archive_->zip, name.c_str(), ZIP_FL_NOCASE);
-  return index;
+  const zip_int64_t index = zip_name_locate(archive_->zip, name.c_str(), 0);
+  if (index >= 0) return index;
+  if (folded_.empty()) {
+    const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+    for (zip_int64_t k = 0; k < count; ++k)
+      if (const char* entry = zip_get_name(archive_->zip, static_cast<zip_uint64_t>(k), 0); entry != nullptr)
+        folded_.emplace(FoldedName(entry), k);
+    folded_.emplace("", -1);  // made, even for an empty container
+  }
+  const auto found = folded_.find(FoldedName(name));
+  return found != folded_.end() ? found->second : -1;
+}
+
+std::string EpubContainer::FirstEndingIn(std::string_view ending) const {
+  const std::string folded = FoldedName(ending);
+  const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
+  for (zip_int64_t k = 0; k < count; ++k) {
+    const char* entry = zip_get_name(archive_->zip, static_cast<zip_uint64_t>(k), 0);
+    if (entry != nullptr && FoldedName(entry).ends_with(folded)) return entry;
+  }
+  return "";
 }
 
 bool EpubContainer::Has(const std::string& name) const { return !name.empty() && Locate(name) >= 0; }
@@ -111,16 +138,6 @@ long long EpubContainer::Size(const std::string& name) const {
       (status.valid & ZIP_STAT_SIZE) == 0)
     return 0;
   return static_cast<long long>(std::min<zip_uint64_t>(status.size, InflationCeiling));
-}
-
-std::string EpubContainer::ReadWhole(const std::string& name, size_t limit) {
-  std::unique_ptr<ByteInput> input = Open(name);
-  std::string whole;
-  for (std::string_view piece = input->Next(); !piece.empty(); piece = input->Next()) {
-    if (whole.size() + piece.size() > limit) throw BindFault{shown_ + ": " + name + " is too large"};
-    whole += piece;
-  }
-  return whole;
 }
 
 }  // namespace bind

@@ -4,10 +4,15 @@
 // as a zip bomb before it costs more than that, whatever sizes the container declares.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "bind/sources/byte_input.h"
 
 namespace bind {
+
+// A name in lower case (ASCII letters), as names are compared when their case differs.
+std::string FoldedName(std::string_view name);
 
 class EpubContainer {
  public:
@@ -19,8 +24,9 @@ class EpubContainer {
 
   // Whether the container holds a file of that name (exact, or differing in letter case).
   bool Has(const std::string& name) const;
-  // The whole file, at most limit bytes long (a longer one is a fault).
-  std::string ReadWhole(const std::string& name, size_t limit);
+  // The first file whose name ends so (in any letter case), in the container's order; empty
+  // when none does.
+  std::string FirstEndingIn(std::string_view ending) const;
   // The file in pieces.
   std::unique_ptr<ByteInput> Open(const std::string& name);
   // The file's size inflated, as the container says; 0 when it says none.
@@ -35,6 +41,7 @@ class EpubContainer {
 
   std::string shown_;
   std::unique_ptr<Archive> archive_;
+  mutable std::unordered_map<std::string, long long> folded_;  // each name in lower case, made when first wanted
   long long budget_ = 0;  // bytes that may still be inflated
 };
 

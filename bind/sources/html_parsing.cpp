@@ -1,6 +1,7 @@
 #include "bind/sources/html_parsing.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <exception>
 
 #include "bind/bind_fault.h"
+#include "bind/sources/attribute_bound.h"
 #include "bind/sources/markup_bytes.h"
 
 namespace bind {
@@ -30,10 +32,11 @@ struct Parsing {
   bool looked = false;      // the first byte of markup was seen (or a wide encoding's mark)
   bool checkBytes = true;   // false for UTF-16, whose text holds NUL bytes
   bool started = false;
+  bool xml = false;         // the XML parser, which drops the predefined entities once it has seen a fault
   std::exception_ptr fault;
 };
 
-[[noreturn]] void NotMarkup(const Parsing& parsing) { throw BindFault{parsing.shown + ": not XML nor HTML"}; }
+[[noreturn]] void NotMarkup(const Parsing& parsing) { throw NotMarkupFault{{parsing.shown + ": not XML nor HTML"}}; }
 
 // Markup begins with '<' after a byte order mark and white space; a NUL byte is never text.
 void CheckPiece(Parsing& parsing, std::string_view piece) {
@@ -98,6 +101,9 @@ void Handle(void* context, Call call) {
     parsing.fault = std::current_exception();
   }
   if (parsing.fault || parsing.handler.Done()) xmlStopParser(parsing.parser);
+  // In recovery, "&amp;" after the first fault would be dropped: the document is taken as
+  // well-formed again after each thing read (no entity it declares is known to expand).
+  if (parsing.xml) parsing.parser->wellFormed = 1;
 }
 
 std::string_view Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
@@ -116,6 +122,40 @@ void OnText(void* context, const xmlChar* text, int length) {
   Handle(context, [&](HtmlHandler& handler) {
     handler.Text(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
   });
+}
+
+// An entity the document names but does not declare (as an XHTML document that names
+// its DTD does): HTML's entities are known.
+void OnReference(void* context, const xmlChar* name) {
+  const htmlEntityDesc* entity = htmlEntityLookup(name);
+  if (entity == nullptr) return;
+  xmlChar bytes[8];
+  const int length = xmlCopyCharMultiByte(bytes, static_cast<int>(entity->value));
+  if (length > 0) OnText(context, bytes, length);
+}
+
+// The handlers both parsers call (SAX 1: names with their prefixes, attributes in pairs).
+xmlSAXHandler Handlers() {
+  xmlSAXHandler sax{};
+  sax.startElement = OnStart;
+  sax.endElement = OnEnd;
+  sax.characters = OnText;
+  sax.cdataBlock = OnText;
+  sax.initialized = 1;
+  return sax;
+}
+
+// Lets the parser go once it has returned; then throws the fault kept, or one for memory
+// that ran out.
+void Finish(Parsing& parsing, void (*release)(xmlParserCtxtPtr)) {
+  const bool outOfMemory = parsing.parser->errNo == XML_ERR_NO_MEMORY;
+  // The XML parser keeps a document's entity declarations in a document of its own, made
+  // for them alone (they are not looked up: no handler asks for them).
+  if (parsing.parser->myDoc != nullptr) xmlFreeDoc(parsing.parser->myDoc);
+  parsing.parser->myDoc = nullptr;
+  release(parsing.parser);
+  if (parsing.fault) std::rethrow_exception(parsing.fault);
+  if (outOfMemory) throw BindFault{parsing.shown + ": out of memory"};
 }
 
 // The encoding named after "charset" or "encoding" at a place in the lower-cased head.
@@ -166,18 +206,14 @@ const char* AttributeValue(const char* const* attributes, std::string_view name)
 }
 
 void ParseHtml(ByteInput& input, HtmlHandler& handler, const std::string& shown) {
-  Parsing parsing(input, handler, shown);
+  AttributeBound bounded(input);
+  Parsing parsing(bounded, handler, shown);
   const bool declared = DeclaresEncoding(parsing);
   htmlParserCtxtPtr parser = htmlNewParserCtxt();
   if (parser == nullptr) throw BindFault{shown + ": out of memory"};
   parsing.parser = parser;
-  xmlSAXHandler sax{};
-  sax.startElement = OnStart;
-  sax.endElement = OnEnd;
-  sax.characters = OnText;
+  xmlSAXHandler sax = Handlers();
   sax.ignorableWhitespace = OnText;
-  sax.cdataBlock = OnText;
-  sax.initialized = 1;
   *parser->sax = sax;
   parser->userData = &parsing;
   htmlCtxtUseOptions(parser, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
@@ -193,10 +229,23 @@ void ParseHtml(ByteInput& input, HtmlHandler& handler, const std::string& shown)
   // the parser still falls back to Latin-1 where the bytes are not UTF-8).
   if (!declared) xmlSwitchEncoding(parser, XML_CHAR_ENCODING_UTF8);
   htmlParseDocument(parser);
-  const bool outOfMemory = parser->errNo == XML_ERR_NO_MEMORY;
-  htmlFreeParserCtxt(parser);
-  if (parsing.fault) std::rethrow_exception(parsing.fault);
-  if (outOfMemory) throw BindFault{shown + ": out of memory"};
+  Finish(parsing, htmlFreeParserCtxt);
+}
+
+void ParseXml(ByteInput& input, HtmlHandler& handler, const std::string& shown) {
+  AttributeBound bounded(input);
+  Parsing parsing(bounded, handler, shown);
+  parsing.checkBytes = false;
+  parsing.xml = true;
+  // No handler looks entities up: what a document declares is never expanded.
+  xmlSAXHandler sax = Handlers();
+  sax.reference = OnReference;
+  xmlParserCtxtPtr parser = xmlCreateIOParserCtxt(&sax, &parsing, ReadInput, nullptr, &parsing, XML_CHAR_ENCODING_NONE);
+  if (parser == nullptr) throw BindFault{shown + ": out of memory"};
+  parsing.parser = parser;
+  xmlCtxtUseOptions(parser, XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlParseDocument(parser);
+  Finish(parsing, xmlFreeParserCtxt);
 }
 
 }  // namespace bind

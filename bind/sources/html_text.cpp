@@ -31,7 +31,7 @@ struct ElementKind {
 };
 
 constexpr ElementKind elementKinds[] = {
-    {"script", Kind::Skip}, {"style", Kind::Skip}, {"template", Kind::Skip}, {"svg", Kind::Skip},
+    {"script", Kind::Skip}, {"style", Kind::Skip}, {"template", Kind::Skip}, {"svg", Kind::Block},
     {"head", Kind::Head}, {"title", Kind::Title},
     {"p", Kind::Paragraph}, {"table", Kind::Table}, {"dl", Kind::Paragraph}, {"figure", Kind::Paragraph},
     {"h1", Kind::Heading}, {"h2", Kind::Heading}, {"h3", Kind::Heading}, {"h4", Kind::Heading},
@@ -52,6 +52,13 @@ Kind KindOf(std::string_view name) {
   for (const ElementKind& element : elementKinds)
     if (element.name == name) return element.kind;
   return Kind::Inline;
+}
+
+// Inside an SVG drawing: its text elements are lines, its title and description left out.
+Kind DrawingKind(std::string_view name) {
+  if (name == "text") return Kind::Block;
+  if (name == "title" || name == "desc" || name == "metadata") return Kind::Skip;
+  return KindOf(name);
 }
 
 // An element the document hides (the hidden attribute, or a style of display: none).
@@ -90,7 +97,8 @@ class HtmlRenderer final : public HtmlHandler {
 
   void StartElement(std::string_view name, const char* const* attributes) override {
     const bool capturing = chapters_.Capturing();
-    Kind kind = skipDepth_ > 0 || capturing ? Kind::Inline : KindOf(name);
+    Kind kind = skipDepth_ > 0 || capturing ? Kind::Inline : drawingDepth_ > 0 ? DrawingKind(name) : KindOf(name);
+    if (name == "svg") ++drawingDepth_;
     if (skipDepth_ == 0 && !capturing && IsHidden(attributes)) kind = Kind::Skip;
     if (skipDepth_ > 0 || capturing) {
       if (name == "title" && headDepth_ > 0) kind = Kind::Title;
@@ -122,7 +130,8 @@ class HtmlRenderer final : public HtmlHandler {
     Start(kind, splits, attributes);
   }
 
-  void EndElement(std::string_view) override {
+  void EndElement(std::string_view name) override {
+    if (name == "svg" && drawingDepth_ > 0) --drawingDepth_;
     if (open_.empty()) return;
     const OpenElement element = open_.back();
     open_.pop_back();
@@ -395,6 +404,7 @@ class HtmlRenderer final : public HtmlHandler {
   std::vector<int> rowCells_;     // each open table row's cells so far
   int skipDepth_ = 0;
   int headDepth_ = 0;
+  int drawingDepth_ = 0;  // open svg elements
   int preDepth_ = 0;
   int itemDepth_ = 0;
   int indent_ = 0;

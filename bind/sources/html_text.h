@@ -2,8 +2,8 @@
 // An HTML or XHTML document rendered as the text a reader wants: paragraphs wrapped with a
 // blank line between them, headings on lines of their own, list items after "- " or their
 // number, quotes and nested lists indented, preformatted text line for line, a line break
-// for br, images as "[image: ALT]", table rows as cells two blanks apart; scripts, styles
-// and the head left out.
+// for br, images as "[image: ALT]", table rows as cells two blanks apart, an SVG drawing's
+// text elements a line each; scripts, styles and the head left out.
 #include <string>
 
 #include "bind/sources/byte_input.h"

@@ -22,6 +22,7 @@
 
 #include "tests/support/book_config_text.h"
 #include "tests/support/book_folder.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/program_paths.h"
 
 namespace {
@@ -319,6 +320,40 @@ TEST_F(CommandLineRun, CheckWithATextPipedInChecksThatText) {
   EXPECT_EQ(check.status, 0) << check.output << check.errors;
   EXPECT_TRUE(check.output.starts_with("Made by folio-bind from standard input\n")) << check.output;
   EXPECT_NE(check.output.find("   1  My Story"), std::string::npos) << check.output;
+}
+
+// A pipe named as FILE (a FIFO, or "<(zcat notes.gz)") is read as standard input is: its
+// text made into a book, the keys from the terminal.
+TEST_F(CommandLineRun, APipeNamedAsTheFileIsReadAsStandardInputIs) {
+  ASSERT_EQ(mkfifo((folder.path() + "/story.fifo").c_str(), 0600), 0);
+  for (const bool check : {true, false}) {
+    SCOPED_TRACE(check ? "folio --check story.fifo" : "folio story.fifo");
+    const std::string writer = "printf 'My Story\\n\\nOnce upon a time.\\n' >'" + folder.path() + "/story.fifo' &";
+    ASSERT_EQ(std::system(writer.c_str()), 0);
+    const Outcome outcome = check ? RunFolio({"--check", "story.fifo"}) : RunFolio({"story.fifo"}, Typing(Escape, "My Story"));
+    EXPECT_EQ(outcome.status, 0) << outcome.output << outcome.errors;
+    if (check) {
+      EXPECT_TRUE(outcome.output.starts_with("Made by folio-bind from standard input\n")) << outcome.output;
+      EXPECT_NE(outcome.output.find("   1  My Story"), std::string::npos) << outcome.output;
+    } else {
+      EXPECT_NE(outcome.output.find("My Story"), std::string::npos) << "the menu shows the chapter";
+      EXPECT_TRUE(outcome.modesKept);
+    }
+  }
+}
+
+// Without a terminal for the keys the reader says so, and binds nothing, before it reads
+// a text piped in.
+TEST_F(CommandLineRun, WithoutATerminalNothingIsBoundFromStandardInput) {
+  const std::string command = "printf 'My Story\\n' | XDG_CACHE_HOME='" + cacheHome + "' setsid " +
+                              testing_support::FolioBinary() + " >/dev/null 2>'" + folder.path() + "/errors'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ENOTTY) << status;
+  EXPECT_EQ(testing_support::FileBytes(folder.path() + "/errors"),
+            "folio: the reader runs in a terminal: standard output must be one\n");
+  std::error_code error;
+  EXPECT_FALSE(fs::exists(cacheHome + "/folio", error) && !fs::is_empty(cacheHome + "/folio", error))
+      << "nothing was bound";
 }
 
 // --check FILE shows what the file was made into without touching the terminal; a book

@@ -156,6 +156,19 @@ TEST(CommandLine, ABookConfigFileNamesTheBookInItsFolder) {
   }
 }
 
+// A pipe or a socket named as FILE is a text read as standard input is.
+TEST(CommandLine, APipeNamedAsTheFileIsStandardInput) {
+  const char* arguments[] = {"folio", "notes.fifo"};
+  shell::CommandLine line = shell::ReadCommandLine(2, arguments, nullptr);
+  shell::ChooseBookSource(line, false, false, true);
+  EXPECT_EQ(line.source, shell::BookSource::StandardInput);
+  EXPECT_STREQ(line.stream, "notes.fifo");
+  shell::CommandLine folder = shell::ReadCommandLine(2, arguments, nullptr);
+  shell::ChooseBookSource(folder, false, false, false);
+  EXPECT_EQ(folder.source, shell::BookSource::Folder);
+  EXPECT_EQ(folder.stream, nullptr);
+}
+
 TEST(CommandLine, TheUsageNamesEveryOptionAndFitsAnEightyColumnTerminal) {
   const std::string usage(shell::UsageText());
   for (const char* option : {"-h, --help", "-V, --version", "--check", "--resume", "FOLIO_RESUME=on", "[BOOK-FOLDER | FILE]",

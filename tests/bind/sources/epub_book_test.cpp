@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ std::string Xhtml(const std::string& body) {
 }
 
 // A package document: metadata, a manifest of (id, href, media type, properties) and a
-// spine of ids; toc names the NCX's id for EPUB 2.
+// spine of ids (one after "~" is linear="no"); toc names the NCX's id for EPUB 2.
 struct Item {
   std::string id, href, type, properties;
 };
@@ -42,7 +43,8 @@ std::string Package(const std::string& version, const std::string& metadata, con
     opf += "/>\n";
   }
   opf += "</manifest>\n<spine" + (toc.empty() ? std::string() : " toc=\"" + toc + "\"") + ">\n";
-  for (const std::string& id : spine) opf += "  <itemref idref=\"" + id + "\"/>\n";
+  for (const std::string& id : spine)
+    opf += id.starts_with('~') ? "  <itemref idref=\"" + id.substr(1) + "\" linear=\"no\"/>\n" : "  <itemref idref=\"" + id + "\"/>\n";
   return opf + "</spine>\n</package>\n";
 }
 
@@ -74,16 +76,19 @@ struct Read {
   std::vector<std::string> titleLines;
   std::vector<RecordedChapter> chapters;
   std::string fault;
+  std::string notices;
 };
 
 Read ReadBook(const std::string& path) {
   RecordingSink sink;
   Read read;
+  std::ostringstream notices;
   try {
-    bind::ReadEpub(path, "book.epub", sink);
+    bind::ReadEpub(path, "book.epub", sink, &notices);
   } catch (const bind::BindFault& fault) {
     read.fault = fault.message;
   }
+  read.notices = notices.str();
   read.titleLines = sink.titleLines;
   read.chapters = sink.chapters;
   return read;
@@ -212,29 +217,26 @@ TEST(EpubBook, RefusesBooksThatCannotBeRead) {
       {"encrypted", with(sound, "META-INF/encryption.xml", encryption), "book.epub: encrypted (DRM): cannot be read"},
       {"a zip bomb", with(sound, "c.xhtml", Xhtml("<p>" + std::string(8 * 1024 * 1024, ' ') + "</p>")),
        "book.epub: c.xhtml inflates past 64 times the book's size (or 2 GiB): refused as a zip bomb"},
-      {"no container.xml", {{"p.opf", package}}, "book.epub: not an EPUB (no META-INF/container.xml)"},
-      {"no package document", with(sound, "META-INF/container.xml", ContainerXml("gone.opf")),
+      {"no container.xml, no package document", {{"c.xhtml", Xhtml("<p>x</p>")}}, "book.epub: not an EPUB (no META-INF/container.xml)"},
+      {"no package document", {{"META-INF/container.xml", ContainerXml("gone.opf")}, {"c.xhtml", Xhtml("<p>x</p>")}},
        "book.epub: its package document gone.opf is missing"},
-      {"no spine", with(sound, "p.opf", "<package><manifest/></package>"),
-       "book.epub: the package document has no spine (no reading order)"},
-      {"an empty spine", with(sound, "p.opf", Package("3.0", "", {}, {})), "book.epub: the spine is empty (no reading order)"},
-      {"a looping spine", with(sound, "p.opf", Package("3.0", "", {{"c", "c.xhtml", xhtmlType, ""}}, {"c", "c"})),
-       "book.epub: the spine names c.xhtml twice"},
-      {"a spine naming what the manifest lacks", with(sound, "p.opf", Package("3.0", "", {}, {"z"})),
-       "book.epub: the spine names 'z', which the manifest lacks"},
-      {"a spine naming a missing file",
-       with(sound, "p.opf", Package("3.0", "", {{"c", "gone.xhtml", xhtmlType, ""}}, {"c"})),
-       "book.epub: the spine names gone.xhtml, which the book lacks"},
-      {"an NCX naming a missing file",
-       with(with(sound, "p.opf",
-                 Package("2.0", "", {{"c", "c.xhtml", xhtmlType, ""}, {"n", "t.ncx", "application/x-dtbncx+xml", ""}},
-                         {"c"}, "n")),
-            "t.ncx", Ncx(NavPoint("Gone", "gone.xhtml"))),
-       "book.epub: the table of contents names gone.xhtml, which the book lacks"},
-      {"a content document neither XML nor HTML", with(sound, "c.xhtml", std::string("GIF89a\0\0", 8)),
-       "book.epub: c.xhtml: not XML nor HTML"},
+      {"no spine, no manifest", with(sound, "p.opf", "<package><manifest/></package>"),
+       "book.epub: its spine names no document of text that the book holds"},
+      {"a spine naming only missing files",
+       with(sound, "p.opf", Package("3.0", "", {{"c", "gone.xhtml", xhtmlType, ""}}, {"c", "z"})),
+       "book.epub: its spine names no document of text that the book holds"},
       {"a package document that is not one", with(sound, "p.opf", "just words"),
        "book.epub: p.opf is not an EPUB package document"},
+      {"images alone, in the spine",
+       with(with(with(sound, "p.opf", Package("3.0", "", {{"a", "a.jpg", "image/jpeg", ""}, {"b", "b.png", "image/png", ""}},
+                                              {"a", "b"})),
+                 "a.jpg", "\xFF\xD8\xFF"), "b.png", "\x89PNG"),
+       "book.epub: holds only images (2 pages): there is no text to read"},
+      {"images alone, on pages of markup",
+       with(with(with(sound, "p.opf", Package("3.0", "", {{"p1", "p1.xhtml", xhtmlType, ""}, {"p2", "p2.xhtml", xhtmlType, ""},
+                                                          {"i", "i.jpg", "image/jpeg", ""}}, {"p1", "p2"})),
+                 "p1.xhtml", Xhtml("<div><img src=\"i.jpg\"/></div>")), "p2.xhtml", Xhtml("<svg><image href=\"i.jpg\"/></svg>")),
+       "book.epub: holds only images (2 pages): there is no text to read"},
   };
   testing_support::TemporaryFolder folder;
   for (const RefusedCase& test : cases) {
@@ -242,6 +244,107 @@ TEST(EpubBook, RefusesBooksThatCannotBeRead) {
     MakeZip(path, test.files);
     EXPECT_EQ(ReadBook(path).fault, test.fault) << test.name;
   }
+}
+
+struct SloppyCase {
+  const char* name;
+  ZipFiles files;
+  std::vector<RecordedChapter> chapters;
+  std::string notices;
+};
+
+TEST(EpubBook, ReadsBooksAsFarAsTheyCanBeRead) {
+  const std::string ncxType = "application/x-dtbncx+xml";
+  const ZipFiles texts = {{"OEBPS/a.xhtml", Xhtml("<h1>A</h1><p>a</p>")}, {"OEBPS/b.xhtml", Xhtml("<h1>B</h1><p>b</p>")}};
+  auto book = [&](const std::string& package, ZipFiles more = {}) {
+    ZipFiles files = {{"META-INF/container.xml", ContainerXml("OEBPS/p.opf")}, {"OEBPS/p.opf", package}};
+    files.insert(files.end(), texts.begin(), texts.end());
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+  };
+  const std::vector<Item> ab = {{"a", "a.xhtml", xhtmlType, ""}, {"b", "b.xhtml", xhtmlType, ""}};
+  auto with = [&](std::vector<Item> items, const std::vector<Item>& more) {
+    items.insert(items.end(), more.begin(), more.end());
+    return items;
+  };
+  const std::vector<SloppyCase> cases = {
+      {"the spine names a document again and again, with fragments",
+       book(Package("2.0", "", with(ab, {{"a8", "a.xhtml#o8", xhtmlType, ""}, {"b2", "b.xhtml#top", xhtmlType, ""}}),
+                    {"a8", "b", "a", "b2", "a"})),
+       {{"A", "A\n\na\n"}, {"B", "B\n\nb\n"}},
+       ""},
+      {"a table of contents relative to the wrong folders, or naming nothing",
+       book(Package("2.0", "", with(ab, {{"n", "toc/t.ncx", ncxType, ""}}), {"a", "b"}, "n"),
+            {{"OEBPS/toc/t.ncx", Ncx(NavPoint("Gone", "gone.xhtml") + NavPoint("Alpha", "a.xhtml") + NavPoint("Beta", "OEBPS/b.xhtml"))}}),
+       {{"Alpha", "A\n\na\n"}, {"Beta", "B\n\nb\n"}},
+       ""},
+      {"a navigation document naming nothing, beside an NCX",
+       book(Package("3.0", "", with(ab, {{"v", "v.xhtml", xhtmlType, "nav"}, {"n", "t.ncx", ncxType, ""}}), {"a", "b"}, "n"),
+            {{"OEBPS/v.xhtml", Navigation("<li><a href=\"gone.xhtml\">Gone</a></li>")},
+             {"OEBPS/t.ncx", Ncx(NavPoint("Beta", "b.xhtml"))}}),
+       {{"A", "A\n\na\n"}, {"Beta", "B\n\nb\n"}},
+       ""},
+      {"documents outside the reading order left out",
+       book(Package("3.0", "", ab, {"a", "~b"})),
+       {{"A", "A\n\na\n"}},
+       ""},
+      {"documents outside the reading order read when nothing in it holds text",
+       book(Package("3.0", "", with(ab, {{"e", "e.xhtml", xhtmlType, ""}}), {"~a", "e", "~b"}),
+            {{"OEBPS/e.xhtml", Xhtml("<div><img src=\"x.png\"/></div>")}}),
+       {{"A", "A\n\na\n"}, {"", ""}, {"B", "B\n\nb\n"}},
+       ""},
+      {"missing, unknown and unreadable documents left out, each named",
+       book(Package("3.0", "", with(ab, {{"g", "gone.xhtml", xhtmlType, ""}, {"s", "s.css", "text/css", ""},
+                                         {"x", "x.xhtml", xhtmlType, ""}}),
+                    {"a", "g", "z", "s", "x", "b"}),
+            {{"OEBPS/x.xhtml", std::string("GIF89a\0\0", 8)}, {"OEBPS/s.css", "p {}"}}),
+       {{"A", "A\n\na\n"}, {"", ""}, {"B", "B\n\nb\n"}},
+       "folio-bind: book.epub: the spine names 'z', which the manifest lacks: left out\n"
+       "folio-bind: book.epub: the spine names OEBPS/gone.xhtml, which the book lacks: left out\n"
+       "folio-bind: book.epub: OEBPS/s.css is not a document of text (text/css): left out\n"
+       "folio-bind: book.epub: OEBPS/x.xhtml is not XML nor HTML: left out\n"},
+      {"no spine: the manifest's order",
+       book("<package xmlns=\"http://www.idpf.org/2007/opf\"><manifest><item id=\"b\" href=\"b.xhtml\" media-type=\"" +
+            xhtmlType + "\"/><item id=\"a\" href=\"a.xhtml\" media-type=\"" + xhtmlType + "\"/></manifest></package>"),
+       {{"B", "B\n\nb\n"}, {"A", "A\n\na\n"}},
+       "folio-bind: book.epub: the spine names no document: the manifest's order is taken\n"},
+      {"container.xml naming a package document that is not there",
+       [&] {
+         ZipFiles files = book(Package("3.0", "", ab, {"b"}));
+         files[0].second = ContainerXml("content.opf");
+         return files;
+       }(),
+       {{"B", "B\n\nb\n"}},
+       "folio-bind: book.epub: its package document content.opf is missing: OEBPS/p.opf is read\n"},
+  };
+  testing_support::TemporaryFolder folder;
+  for (const SloppyCase& test : cases) {
+    const std::string path = folder.path() + "/book.epub";
+    MakeZip(path, test.files);
+    const Read read = ReadBook(path);
+    EXPECT_EQ(read.fault, "") << test.name;
+    EXPECT_EQ(read.chapters, test.chapters) << test.name;
+    EXPECT_EQ(read.notices, test.notices) << test.name;
+  }
+}
+
+// Entities the book declares are never expanded (a few references to a large one would
+// cost gigabytes); the predefined ones and character references are read.
+TEST(EpubBook, LeavesOutTheEntitiesABookDeclares) {
+  const std::string declared = "<!DOCTYPE package [<!ENTITY big \"Big\"><!ENTITY nav \"nav\">]>\n";
+  std::string package = Package("3.0", "<dc:title>The &big;Book &amp; &#8212;</dc:title>",
+                                {{"v", "v.xhtml", xhtmlType, "&nav;"}, {"c", "c.xhtml", xhtmlType, ""}}, {"c"});
+  package.insert(package.find("<package"), declared);
+  testing_support::TemporaryFolder folder;
+  const std::string path = folder.path() + "/book.epub";
+  MakeZip(path, {{"META-INF/container.xml", ContainerXml("p.opf")},
+                 {"p.opf", package},
+                 {"v.xhtml", Navigation("<li><a href=\"c.xhtml\">From the navigation</a></li>")},
+                 {"c.xhtml", Xhtml("<p>Text.</p>")}});
+  const Read read = ReadBook(path);
+  ASSERT_EQ(read.fault, "");
+  EXPECT_EQ(read.titleLines, (std::vector<std::string>{"The Book & \u2014"}));
+  EXPECT_EQ(read.chapters, (std::vector<RecordedChapter>{{"", "Text.\n"}}));
 }
 
 TEST(EpubBook, RefusesABrokenZip) {

@@ -69,6 +69,10 @@ TEST(HtmlText, RendersEachKindOfElement) {
        "<p>seen</p><nav hidden=\"hidden\"><p>not</p></nav><div style=\"color: red; display : none\">no</div><p>too</p>",
        "seen\n\ntoo\n"},
       {"divs break lines", "<div>a</div><div>b</div>", "a\nb\n"},
+      {"an SVG drawing's text, a line each, its title left out",
+       "<p>before</p><svg viewBox=\"0 0 9 9\"><title>cover</title><desc>d</desc><style>t {}</style>"
+       "<text x=\"1\">The <tspan>Title</tspan></text><g><text>by Someone</text></g></svg><p>after</p>",
+       "before\n\nThe Title\nby Someone\n\nafter\n"},
       {"malformed markup recovered", "<p>one<p>two <b>bold</p><div>three", "one\n\ntwo bold\n\nthree\n"},
       {"UTF-8 without a declared charset", "<p>\u00fcber caf\u00e9</p>", "\u00fcber caf\u00e9\n"},
       {"XHTML with its declaration",
