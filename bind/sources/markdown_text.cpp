@@ -70,6 +70,26 @@ std::string WithBlanksKept(std::string_view code) {
   return kept;
 }
 
+// Raw HTML's text with its entities decoded.
+std::string WithEntitiesDecoded(std::string_view html) {
+  constexpr size_t longestEntity = 40;
+  std::string text;
+  for (size_t at = 0; at < html.size();) {
+    const size_t amp = html.find('&', at);
+    text.append(html.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at));
+    if (amp == std::string_view::npos) break;
+    const size_t end = html.substr(amp, longestEntity).find(';');
+    if (end == std::string_view::npos || end < 2) {
+      text += '&';
+      at = amp + 1;
+      continue;
+    }
+    text += EntityText(html.substr(amp, end + 1));
+    at = amp + end + 1;
+  }
+  return text;
+}
+
 bool HasVisibleText(std::string_view text) { return text.find_first_not_of(" \t\r\n\f") != std::string_view::npos; }
 
 // What a raw HTML tag gives the text: a line break for br, a new line for a block, an
@@ -328,7 +348,7 @@ class MarkdownRenderer {
         ++at;
       } else {
         const size_t end = std::min(html.find('<', at + 1), html.size());
-        Add(html.substr(at, end - at));
+        Add(WithEntitiesDecoded(html.substr(at, end - at)));
         at = end;
       }
     }
@@ -344,7 +364,7 @@ class MarkdownRenderer {
         if (!chapters_.Capturing() && !table_.Open()) layout_.RequestBreak(Break::Line);
         break;
       case TagMeaning::Image:
-        if (HasVisibleText(alt)) Add(" " + alt + " ");
+        if (HasVisibleText(alt)) Add(" " + WithEntitiesDecoded(alt) + " ");
         break;
       case TagMeaning::Nothing:
         break;
