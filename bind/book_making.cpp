@@ -149,6 +149,16 @@ int ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<I
   return census.Choice();
 }
 
+// Bytes after compressed data that begin no other stream of it are left out, as the
+// compressor's own tool leaves them, in one line.
+void ReportLeftOut(InputFile& input, std::ostream& errors) {
+  const unsigned long long bytes = input.LeftOut();
+  if (bytes == 0) return;
+  errors << "folio-bind: " << input.Shown() << ": " << bytes << (bytes == 1 ? " byte" : " bytes") << " after the "
+         << input.Compression() << " data left out: " << (bytes == 1 ? "it is" : "they are") << " no "
+         << input.Compression() << " data\n";
+}
+
 // A UTF-16 file in a part is one chapter, named by its file (the measure reads its bytes
 // as they are, not its characters), its text passed on as it is.
 MeasuredChapter WideChapter(InputFile& input) {
@@ -186,7 +196,7 @@ std::vector<MeasuredChapter> AllChapters(const std::vector<std::vector<MeasuredC
 // over all their chapters, each file after the first going on with the part being written.
 void WriteSpanningParts(BookWriter& writer, std::vector<std::unique_ptr<InputFile>>& inputs,
                         const std::vector<MeasuredChapter>& chapters, const BindArguments& arguments,
-                        const SourceChoices& choices) {
+                        const SourceChoices& choices, std::ostream& errors) {
   PartJoiner joiner(writer, chapters, arguments.maxChapters);
   for (size_t k = 0; k < inputs.size(); ++k) {
     InputFile& input = *inputs[k];
@@ -195,6 +205,7 @@ void WriteSpanningParts(BookWriter& writer, std::vector<std::unique_ptr<InputFil
     if (k == 0) writer.BeginInput(input.Path(), input.Shown(), plain);
     else writer.ContinueInput(input.Path(), input.Shown(), plain);
     ReadSource(input, joiner, input.IsStandardInput() ? SourceChoices{} : choices);
+    ReportLeftOut(input, errors);
   }
   writer.EndInput();
 }
@@ -250,7 +261,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     CheckBookFolder(folder.Descriptor(), shown, names, old, kept, arguments.force);
     BookWriter writer(folder.Descriptor(), shown, layout, old, kept);
     if (spanFiles) {
-      WriteSpanningParts(writer, inputs, spanned, arguments, choices);
+      WriteSpanningParts(writer, inputs, spanned, arguments, choices, errors);
       inputs.clear();
     }
     for (size_t k = 0; k < inputs.size(); ++k) {
@@ -264,6 +275,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
       } else {
         ReadSource(input, writer, choices);
       }
+      ReportLeftOut(input, errors);
       writer.EndInput();
     }
     const int status = writer.Commit(errors);
