@@ -23,6 +23,7 @@
 #include "bind/sources/book_sources.h"
 #include "bind/sources/chapter_parts.h"
 #include "bind/sources/chapter_titles.h"
+#include "bind/sources/rereadable_input.h"
 #include "bind/stream_checking.h"
 #include "bind/writing/book_commit.h"
 #include "bind/writing/book_writer.h"
@@ -210,6 +211,24 @@ void WriteSpanningParts(BookWriter& writer, std::vector<std::unique_ptr<InputFil
   writer.EndInput();
 }
 
+// Standard input that may give more chapters than the book holds is measured too, read
+// again from its start (a copy of it, when it is a pipe).
+void MeasureStandardInput(std::vector<std::unique_ptr<InputFile>>& inputs, std::vector<std::vector<MeasuredChapter>>& measures,
+                          std::vector<int>& counts, const BindArguments& arguments, const SourceChoices& choices) {
+  const bool maySplit = arguments.split || !arguments.splitAt.empty() || choices.onlyFile;
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    if (!maySplit || !inputs[k]->IsStandardInput()) continue;
+    MakeStandardInputRereadable();
+    inputs[k] = std::make_unique<InputFile>("-");
+    if (MayGiveManyChapters(*inputs[k], choices)) {
+      measures[k] = MeasureSource(*inputs[k], choices);
+      counts[k] = std::max(CountWithText(measures[k]), 1);
+    }
+    RewindStandardInput();
+    inputs[k] = std::make_unique<InputFile>("-");  // from the start again
+  }
+}
+
 int Make(const BindArguments& arguments, std::ostream& errors) {
   StartBreakHandling();
   CheckTitleLines(arguments.titleLines);
@@ -242,8 +261,6 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     }
     counts.push_back(std::max(CountWithText(measures[k]), 1));
   }
-  const std::vector<MeasuredChapter> spanned = spanFiles ? AllChapters(measures, arguments.files) : std::vector<MeasuredChapter>();
-  const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
   layout.chapterTitles = arguments.chapterTitles;
   const std::string shown = console::ShownName(arguments.bookFolder);
   std::optional<OpenFolder> open;  // alive while what it holds is removed after a fault
@@ -251,6 +268,9 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     open.emplace(arguments.bookFolder, shown, !arguments.noWait, errors);
     const OpenFolder& folder = *open;
     // Under the lock: standard input may be a while in coming.
+    if (!spanFiles) MeasureStandardInput(inputs, measures, counts, arguments, choices);
+    const std::vector<MeasuredChapter> spanned = spanFiles ? AllChapters(measures, arguments.files) : std::vector<MeasuredChapter>();
+    const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
     layout.codePage = ChooseCodePage(arguments, inputs, choices);
     layout.titleLines = ConvertTitleLines(arguments.titleLines, layout.titleCounts, layout.codePage);
     RemoveLeftovers(folder.Descriptor(), shown, kept);
