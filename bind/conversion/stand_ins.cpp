@@ -15,6 +15,8 @@ constexpr Replacement replacements[] = {
     {U'\u00A6', "|"}, {U'\u00A8', "\""}, {U'\u00AD', ""}, {U'\u00AF', "-"}, {U'\u00B3', "3"},
     {U'\u00B4', "'"}, {U'\u00B8', ","}, {U'\u00B9', "1"}, {U'\u00BE', "3/4"}, {U'\u00D7', "x"},
     {U'\u00DE', "Th"},
+    // signs 437 has only as the pictures of controls, which a chapter leaves out
+    {U'\u00A7', "SS"}, {U'\u00B6', "P"},
     // punctuation
     {U'\u2020', "+"}, {U'\u2021', "+"}, {U'\u2022', "\xF9"}, {U'\u2035', "`"},
     // marks and spaces that show nothing

@@ -10,6 +10,7 @@ namespace {
 constexpr unsigned char Bell = 7, Tab = 9, LineFeed = 10, VerticalTab = 11, FormFeed = 12, CarriageReturn = 13,
                         EndOfFileMark = 26, EscapeCode = 27, Delete = 127;
 constexpr char32_t ByteOrderMark = U'\uFEFF';
+constexpr char32_t EmDash = U'\u2014', HorizontalBar = U'\u2015';
 constexpr size_t LongestCharacter = 4;
 // Runs of characters for the transliteration are cut at this length, so that a text of
 // another script without blanks or punctuation is taken a phrase at a time.
@@ -111,8 +112,13 @@ void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding)
   }
   if (LeftOut(c.code, encoding)) return;
   lineOpen_ = true;
+  if (c.code == EmDash || c.code == HorizontalBar) {
+    TakeDash();
+    return;
+  }
   if (c.code == Tab) {
     if (!run_.empty()) TransliterateRun();  // its column counts
+    if (dashPending_) WriteDash(false);
     for (size_t k = TabWidth - column_ % TabWidth; k > 0; --k) Put(' ');
     return;
   }
@@ -172,6 +178,22 @@ bool TextConversion::LeftOut(char32_t code, Encoding encoding) {
   return false;
 }
 
+void TextConversion::TakeDash() {
+  if (!run_.empty()) TransliterateRun();
+  if (dashPending_) WriteDash(false);
+  dashPending_ = true;
+  dashWordBefore_ = wordBefore_;
+  dashBlanks_ = 0;
+  ++counts_.transliterated;
+}
+
+void TextConversion::WriteDash(bool wordAfter) {
+  dashPending_ = false;
+  PutOut('-');
+  if (dashWordBefore_ && wordAfter) PutOut('-');
+  for (; dashBlanks_ > 0; --dashBlanks_) PutOut(' ');
+}
+
 void TextConversion::TransliterateRun() {
   const std::u32string run = std::move(run_);
   run_.clear();
@@ -187,6 +209,8 @@ void TextConversion::TitleByte(char byte) {
 
 void TextConversion::EndLine() {
   if (!run_.empty()) TransliterateRun();
+  if (dashPending_) WriteDash(false);
+  wordBefore_ = false;
   started_ = true;
   if (!titleFound_ && !title_.empty()) {
     while (!title_.empty() && IsBlank(title_.back())) title_.pop_back();

@@ -68,10 +68,29 @@ class TextConversion {
   void FlushCarry();
   void Put(char byte) {
     if (!run_.empty()) TransliterateRun();
+    if (dashPending_) {
+      if (byte == ' ') {
+        ++dashBlanks_;
+        return;
+      }
+      WriteDash(IsWordByte(byte));
+    }
+    PutOut(byte);
+  }
+  void PutOut(char byte) {
+    wordBefore_ = IsWordByte(byte) || (byte == ' ' && wordBefore_);
     ++column_;
     if (!titleFound_) TitleByte(byte);
     breaker_.Put(byte);
   }
+  // A letter or digit: ASCII ones, and the code page's beyond ASCII.
+  static bool IsWordByte(char byte) {
+    const unsigned char code = static_cast<unsigned char>(byte);
+    return (code >= '0' && code <= '9') || ((code | 0x20) >= 'a' && (code | 0x20) <= 'z') || code >= 128;
+  }
+  // A dash between words (a blank on either side or none) is "--", any other "-".
+  void TakeDash();
+  void WriteDash(bool wordAfter);
   void TitleByte(char byte);
   void TransliterateRun();
   void EndLine();
@@ -96,6 +115,10 @@ class TextConversion {
   size_t column_ = 0;          // of the line as read, before it is broken
   std::string title_;
   bool titleFound_ = false;
+  bool wordBefore_ = false;    // the last byte given out is a word's, or blanks after one
+  bool dashPending_ = false;   // a dash waits for what follows it, with dashBlanks_ blanks
+  bool dashWordBefore_ = false;
+  size_t dashBlanks_ = 0;
   int titleLinesLooked_ = 0;
 };
 

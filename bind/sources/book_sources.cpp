@@ -1,5 +1,7 @@
 #include "bind/sources/book_sources.h"
 
+#include <filesystem>
+
 #include "bind/bind_fault.h"
 #include "bind/conversion/character_decoding.h"
 #include "bind/sources/epub_book.h"
@@ -88,6 +90,9 @@ void ReadSource(InputFile& input, ChapterSink& sink, const SourceChoices& choice
     case SourceKind::Markdown: {
       RefuseNotText(input);
       MarkdownChapters markdown(sink, input.Shown());
+      std::error_code unknown;
+      const auto size = input.IsStandardInput() || !input.Compression().empty() ? 0 : std::filesystem::file_size(input.Path(), unknown);
+      if (!unknown) markdown.Reserve(static_cast<size_t>(size));
       for (std::string_view bytes = input.Read(); !bytes.empty(); bytes = input.Read()) markdown.Feed(bytes);
       markdown.Finish();
       return;

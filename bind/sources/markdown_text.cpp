@@ -51,7 +51,10 @@ std::string EntityText(std::string_view entity) {
   const std::string name(entity.substr(1, entity.size() - 2));
   if (name[0] == '#') {
     const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-    const unsigned long code = std::strtoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
+    const char* digits = name.c_str() + (hex ? 2 : 1);
+    char* end = nullptr;
+    const unsigned long code = std::strtoul(digits, &end, hex ? 16 : 10);
+    if (end == digits || *end != '\0' || !std::isxdigit(static_cast<unsigned char>(*digits))) return std::string(entity);
     AppendUtf8(text, static_cast<uint32_t>(std::min(code, 0x110000UL)));
     return text;
   }
@@ -68,6 +71,26 @@ std::string WithBlanksKept(std::string_view code) {
   for (size_t at = 0; at < code.size(); ++at)
     kept += at > 0 && code[at] == ' ' && code[at - 1] == ' ' ? std::string_view("\u00A0") : code.substr(at, 1);
   return kept;
+}
+
+// Raw HTML's text with its entities decoded.
+std::string WithEntitiesDecoded(std::string_view html) {
+  constexpr size_t longestEntity = 40;
+  std::string text;
+  for (size_t at = 0; at < html.size();) {
+    const size_t amp = html.find('&', at);
+    text.append(html.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at));
+    if (amp == std::string_view::npos) break;
+    const size_t end = html.substr(amp, longestEntity).find(';');
+    if (end == std::string_view::npos || end < 2) {
+      text += '&';
+      at = amp + 1;
+      continue;
+    }
+    text += EntityText(html.substr(amp, end + 1));
+    at = amp + end + 1;
+  }
+  return text;
 }
 
 bool HasVisibleText(std::string_view text) { return text.find_first_not_of(" \t\r\n\f") != std::string_view::npos; }
@@ -328,7 +351,7 @@ class MarkdownRenderer {
         ++at;
       } else {
         const size_t end = std::min(html.find('<', at + 1), html.size());
-        Add(html.substr(at, end - at));
+        Add(WithEntitiesDecoded(html.substr(at, end - at)));
         at = end;
       }
     }
@@ -344,7 +367,7 @@ class MarkdownRenderer {
         if (!chapters_.Capturing() && !table_.Open()) layout_.RequestBreak(Break::Line);
         break;
       case TagMeaning::Image:
-        if (HasVisibleText(alt)) Add(" " + alt + " ");
+        if (HasVisibleText(alt)) Add(" " + WithEntitiesDecoded(alt) + " ");
         break;
       case TagMeaning::Nothing:
         break;

@@ -18,6 +18,8 @@ namespace bind {
 class MarkdownChapters final {
  public:
   MarkdownChapters(ChapterSink& sink, const std::string& shown) : sink_(sink), shown_(shown) {}
+  // Room for a text of size bytes, when the caller knows it: the text is then held once.
+  void Reserve(size_t size) { text_.reserve(size); }
   void Feed(std::string_view bytes) { text_.append(bytes); }
   // Renders the text; one that holds headings and nothing else is a BindFault naming shown.
   void Finish();

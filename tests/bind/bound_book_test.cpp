@@ -42,7 +42,7 @@ TEST(BoundBook, TheReaderShowsTheTextAsConverted) {
   EXPECT_NE(menu[4].find("A Bound Book"), std::string::npos) << run.Dump();
   EXPECT_NE(menu[3].find(" Story Time "), std::string::npos) << run.Dump();
   run.session.SendKeys({"Enter"});
-  const Rows lines = {"Story Time", "", "        Indented by a tab: \"quoted\", caf\u00E9 - done...",
+  const Rows lines = {"Story Time", "", "        Indented by a tab: \"quoted\", caf\u00E9 -- done...",
                       "The ferry left at six, as it had every morning since the war, and the ferryman ",
                       "counted the passengers twice.", "Box: \u2554\u2550\u2557 and \u00BD"};
   EXPECT_TRUE(run.WaitForScreen([&](const Rows& rows) { return rows == ReadingScreen(lines, 1); })) << run.Dump();

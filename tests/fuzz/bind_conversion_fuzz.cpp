@@ -1,7 +1,7 @@
 // Any bytes as a text file for folio-bind, the first byte choosing the encoding and the
 // second the size of the pieces it streams in: every line fits the page with a column to
 // spare and holds no line end, tab or end-of-file mark, the pieces give the same lines as
-// the whole, the title is at most 35 characters without blanks around it, and text with
+// the whole, the title is at most the kept title length without blanks around it, and text with
 // nothing to convert comes out whole, its lines put back together.
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const unsigned char byte = static_cast<unsigned char>(c);
     return byte <= ' ' || byte == 255;
   };
-  if (title.size() > 35) std::abort();
+  if (title.size() > bind::ChapterTitleLength) std::abort();
   if (!title.empty() && (blank(title.front()) || blank(title.back()))) std::abort();
   const bind::ConversionCounts& counts = chapter.counts;
   if (counts.nearest < 0 || counts.transliterated < 0 || counts.unknown < 0 || counts.invalid < 0) std::abort();

@@ -237,3 +237,35 @@ TEST(TextConversion, OtherScriptsAreWrittenAsTheirReadersWriteThemInLatin) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dash with a word on each side is written "--", as typists did; any other "-". The
+// signs 437 has only at control positions, which a chapter leaves out, are stand-ins.
+TEST(TextConversion, DashesBetweenWordsAreDoubledAndSectionSignsNamed) {
+  const struct {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"word\u2014word", "word--word"},
+      {"a \u2014 b", "a -- b"},
+      {"a  \u2014  b", "a  --  b"},
+      {"\u00E9t\u00E9\u2014\u00E0 la fin", "\x82t\x82--\x85 la fin"},  // in code page 437
+      {"1990\u20141995", "1990--1995"},
+      {"end\u2014", "end-"},
+      {"\u2014start", "-start"},
+      {"said: \u2014 well", "said: - well"},
+      {"a \u2014, b", "a -, b"},
+      {"a\u2014\tb", "a-      b"},
+      {"x\u2015y", "x--y"},
+      {"1990\u20131995", "1990-1995"},  // an en dash stays one
+      {"\u00A7 3 and \u00B6 4", "SS 3 and P 4"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.text);
+    const Converted converted = Convert(test.text, Encoding::Utf8);
+    EXPECT_EQ(converted.lines, Lines{test.line});
+  }
+}
+
+}  // namespace

@@ -52,6 +52,8 @@ TEST(MarkdownText, EachConstructMeansWhatItMeans) {
       {"an HTML block: its text kept, an image's alt too",
        "<div align=\"center\">\n<img src=\"logo.png\" alt=\"The Logo\">\n<p>A <b>tool</b>.</p>\n</div>\n\nText",
        "The Logo\nA tool.\n\nText\n"},
+      {"entities in raw HTML", "<p align=\"center\">caf&eacute; &amp; <img alt=\"R&amp;D\" src=\"x\"> &#8212; &nope; &#; &#x; a&b</p>",
+       "caf\u00e9 & R&D \u2014 &nope; &#; &#x; a&b\n"},
       {"an HTML comment block left out", "<!-- hidden\nstill hidden -->\n\nText", "Text\n"},
       {"link reference definitions give nothing, links their text",
        "[ref]: http://x.org \"Title\"\n\nSee [the site][ref], [ref] and [inline](http://y.org/a_b).",
