@@ -23,6 +23,7 @@
 #include "bind/sources/book_sources.h"
 #include "bind/sources/chapter_parts.h"
 #include "bind/sources/chapter_titles.h"
+#include "bind/sources/rereadable_input.h"
 #include "bind/stream_checking.h"
 #include "bind/writing/book_commit.h"
 #include "bind/writing/book_writer.h"
@@ -149,6 +150,16 @@ int ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<I
   return census.Choice();
 }
 
+// Bytes after compressed data that begin no other stream of it are left out, as the
+// compressor's own tool leaves them, in one line.
+void ReportLeftOut(InputFile& input, std::ostream& errors) {
+  const unsigned long long bytes = input.LeftOut();
+  if (bytes == 0) return;
+  errors << "folio-bind: " << input.Shown() << ": " << bytes << (bytes == 1 ? " byte" : " bytes") << " after the "
+         << input.Compression() << " data left out: " << (bytes == 1 ? "it is" : "they are") << " no "
+         << input.Compression() << " data\n";
+}
+
 // A UTF-16 file in a part is one chapter, named by its file (the measure reads its bytes
 // as they are, not its characters), its text passed on as it is.
 MeasuredChapter WideChapter(InputFile& input) {
@@ -186,7 +197,7 @@ std::vector<MeasuredChapter> AllChapters(const std::vector<std::vector<MeasuredC
 // over all their chapters, each file after the first going on with the part being written.
 void WriteSpanningParts(BookWriter& writer, std::vector<std::unique_ptr<InputFile>>& inputs,
                         const std::vector<MeasuredChapter>& chapters, const BindArguments& arguments,
-                        const SourceChoices& choices) {
+                        const SourceChoices& choices, std::ostream& errors) {
   PartJoiner joiner(writer, chapters, arguments.maxChapters);
   for (size_t k = 0; k < inputs.size(); ++k) {
     InputFile& input = *inputs[k];
@@ -195,8 +206,27 @@ void WriteSpanningParts(BookWriter& writer, std::vector<std::unique_ptr<InputFil
     if (k == 0) writer.BeginInput(input.Path(), input.Shown(), plain);
     else writer.ContinueInput(input.Path(), input.Shown(), plain);
     ReadSource(input, joiner, input.IsStandardInput() ? SourceChoices{} : choices);
+    ReportLeftOut(input, errors);
   }
   writer.EndInput();
+}
+
+// Standard input that may give more chapters than the book holds is measured too, read
+// again from its start (a copy of it, when it is a pipe).
+void MeasureStandardInput(std::vector<std::unique_ptr<InputFile>>& inputs, std::vector<std::vector<MeasuredChapter>>& measures,
+                          std::vector<int>& counts, const BindArguments& arguments, const SourceChoices& choices) {
+  const bool maySplit = arguments.split || !arguments.splitAt.empty() || choices.onlyFile;
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    if (!maySplit || !inputs[k]->IsStandardInput()) continue;
+    MakeStandardInputRereadable();
+    inputs[k] = std::make_unique<InputFile>("-");
+    if (MayGiveManyChapters(*inputs[k], choices)) {
+      measures[k] = MeasureSource(*inputs[k], choices);
+      counts[k] = std::max(CountWithText(measures[k]), 1);
+    }
+    RewindStandardInput();
+    inputs[k] = std::make_unique<InputFile>("-");  // from the start again
+  }
 }
 
 int Make(const BindArguments& arguments, std::ostream& errors) {
@@ -231,8 +261,6 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     }
     counts.push_back(std::max(CountWithText(measures[k]), 1));
   }
-  const std::vector<MeasuredChapter> spanned = spanFiles ? AllChapters(measures, arguments.files) : std::vector<MeasuredChapter>();
-  const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
   layout.chapterTitles = arguments.chapterTitles;
   const std::string shown = console::ShownName(arguments.bookFolder);
   std::optional<OpenFolder> open;  // alive while what it holds is removed after a fault
@@ -240,6 +268,9 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     open.emplace(arguments.bookFolder, shown, !arguments.noWait, errors);
     const OpenFolder& folder = *open;
     // Under the lock: standard input may be a while in coming.
+    if (!spanFiles) MeasureStandardInput(inputs, measures, counts, arguments, choices);
+    const std::vector<MeasuredChapter> spanned = spanFiles ? AllChapters(measures, arguments.files) : std::vector<MeasuredChapter>();
+    const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
     layout.codePage = ChooseCodePage(arguments, inputs, choices);
     layout.titleLines = ConvertTitleLines(arguments.titleLines, layout.titleCounts, layout.codePage);
     RemoveLeftovers(folder.Descriptor(), shown, kept);
@@ -250,7 +281,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     CheckBookFolder(folder.Descriptor(), shown, names, old, kept, arguments.force);
     BookWriter writer(folder.Descriptor(), shown, layout, old, kept);
     if (spanFiles) {
-      WriteSpanningParts(writer, inputs, spanned, arguments, choices);
+      WriteSpanningParts(writer, inputs, spanned, arguments, choices, errors);
       inputs.clear();
     }
     for (size_t k = 0; k < inputs.size(); ++k) {
@@ -264,6 +295,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
       } else {
         ReadSource(input, writer, choices);
       }
+      ReportLeftOut(input, errors);
       writer.EndInput();
     }
     const int status = writer.Commit(errors);

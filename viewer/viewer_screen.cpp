@@ -86,9 +86,15 @@ void ApplyPageColours() {
 
 // Reads forward, window by window, until the chapter's last line is at the bottom: as
 // current is raised line by line the window moves on each time it passes 375, until a
-// move meets the end. A chapter that grows meanwhile is read on to its new end.
+// move meets the end. A chapter that grows meanwhile is read on to its new end. One cut
+// short since it was read is read as it now is: up to its new end, or, when that comes
+// before the window's end, from its start, as Home then End would.
 void ShowChapterEnd() {
   ShowLoadingMessage();
+  if (moreAfter && !console::KeepToFileEnd(toolkit::chapterFile)) {
+    LoadChapterStart();
+    current = PageRows;
+  }
   if (moreAfter) current = (current > HighestSlotBeforeMove ? current : HighestSlotBeforeMove) + 1;
   while (moreAfter) {
     PageForwardUntil({});
@@ -119,6 +125,8 @@ void MovePage() {
 void KeepPageInWindow() {
   if (current > HighestSlotBeforeMove) {
     ShowLoadingMessage();
+    // A chapter cut short since it was read ends where it now ends.
+    if (moreAfter) console::KeepToFileEnd(toolkit::chapterFile);
     PageForward();
     ShowStatusLine();
   }

@@ -23,6 +23,9 @@ class InputFile {
   bool IsStandardInput() const;
   // The compression the text was read through ("gzip", "bzip2", "xz", "zstd"); empty for none.
   const std::string& Compression();
+  // How many bytes after the compressed data, beginning no other stream of it, were left
+  // out; known once Read has come to the end.
+  unsigned long long LeftOut() const;
   // The file's identity (device and inode), to know it again in the book folder.
   unsigned long long Device() const;
   unsigned long long Inode() const;

@@ -1,6 +1,7 @@
 #include "bind/sources/input_kind.h"
 
 #include "bind/conversion/character_decoding.h"
+#include "bind/sources/decompression.h"
 
 namespace bind {
 
@@ -43,7 +44,6 @@ constexpr Signature signatures[] = {
     {8, "WAVE"sv, "a WAV sound file"},
     {8, "AVI "sv, "an AVI video"},
     {4, "ftyp"sv, "an MP4 or QuickTime video"},
-    {0, "\x1F\x8B"sv, "compressed data inside compressed data"},
 };
 
 }  // namespace
@@ -52,6 +52,8 @@ KindFound KindOf(std::string_view firstBytes) {
   for (const Signature& signature : signatures)
     if (firstBytes.size() >= signature.offset && firstBytes.substr(signature.offset).starts_with(signature.magic))
       return {InputKind::NotText, signature.seemsToBe};
+  // Read through one compression, the text is not read through another, as its tool has it.
+  if (CompressionOf(firstBytes) != nullptr) return {InputKind::NotText, "compressed data inside compressed data"};
   Encoding utf16;
   if (IsUtf16(firstBytes, utf16)) return {InputKind::PlainText, ""};
   if (firstBytes.find('\0') != std::string_view::npos) return {InputKind::NotText, "binary data (it holds NUL bytes)"};

@@ -339,6 +339,25 @@ void ReturnToPlace(TextFile& file, const TextPlace& place) {
 
 bool AtEndOfFile(TextFile& file) { return !HaveData(file); }
 
+bool KeepToFileEnd(TextFile& file) {
+  struct stat info{};
+  if (file.descriptor < 0 || fstat(file.descriptor, &info) != 0) return true;
+  const long long size = info.st_size;
+  if (kept.file == &file && kept.bufferStart + kept.fill > size)
+    kept.fill = static_cast<int>(size > kept.bufferStart + kept.from ? size - kept.bufferStart : kept.from);
+  if (size >= file.bufferStart + file.bufferFill) return true;
+  const bool within = size >= file.bufferStart + file.bufferPos;
+  file.bufferFill = within ? static_cast<int>(size - file.bufferStart) : file.bufferPos;
+  if (file.markCheckedTo > file.bufferFill) file.markCheckedTo = file.bufferFill;
+  if (!within) {
+    file.atEnd = true;
+    return false;
+  }
+  // Reading goes on from the new end: with what has been added after it, if anything.
+  if (!file.atEnd && lseek(file.descriptor, size, SEEK_SET) < 0) FailAndExit("cannot read", file.name.view(), errno);
+  return true;
+}
+
 bool UnchangedSinceOpened(const TextFile& file) {
   struct stat info{};
   return file.descriptor >= 0 && fstat(file.descriptor, &info) == 0 && StampOf(info) == file.stamp;

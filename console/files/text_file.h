@@ -71,6 +71,10 @@ using LinePlaceNote = void (*)(const TextFile& file, long long line, const TextP
 long long SkipStretchesWithout(TextFile& file, long long count, long long most, std::string_view text,
                                TextPlace& lastStart, TextPlace& next, LinePlaceNote note = nullptr,
                                long long linesBefore = 0);
+// A file cut short since its bytes were read: the bytes held past its new end are dropped,
+// so that reading on finds the file as it now is. Returns false when the file now ends
+// before the place reading stands at, which then is at the end.
+bool KeepToFileEnd(TextFile& file);
 // Whether the file is still as it was opened (FileStamp).
 bool UnchangedSinceOpened(const TextFile& file);
 // Keeps a copy of the bytes of the block now read that are still to be read, so that a

@@ -266,12 +266,18 @@ void RunStepByStep(long long resumeLine) {
     }
     if (lastKey == 79) {
       viewer::ShowLoadingMessage();
+      // A chapter cut short before the window's end is read from its start, as Home does.
+      if (viewer::moreAfter && !console::KeepToFileEnd(toolkit::chapterFile)) {
+        viewer::LoadChapterStart();
+        current = 24;
+      }
       step_by_step::ReadToEnd();
       viewer::ShowStatusLine();
     }
     viewer::DrawPage();
     if (current > 375) {
       viewer::ShowLoadingMessage();
+      if (viewer::moreAfter) console::KeepToFileEnd(toolkit::chapterFile);
       step_by_step::PageForward();
       viewer::ShowStatusLine();
     }
@@ -545,6 +551,27 @@ TEST_P(WindowEquivalenceOfShape, EndOnAChapterThatGrowsOrShrinksWhileItReads) {
       ASSERT_TRUE(std::find(possible.begin(), possible.end(), after) != possible.end())
           << Difference({possible.front()}, {after});
     }
+  }
+}
+
+// The chapter cut short while the reader waits deep in it, after a search: End shows the
+// chapter as it now is, as End on it opened afresh shows it, whether the cut comes before
+// the window or after it, and no line the file no longer holds, nor one cut where a block
+// read before ended.
+TEST_P(WindowEquivalenceOfShape, EndOnAChapterCutShortWhileItWaitsShowsItAsItNowIs) {
+  const ShapeName& shape = GetParam();
+  const long long count = shape.shape == Shape::LongLines ? 4000 : 40000;
+  const std::string chapter = Chapter(shape.shape, count, {count / 2});
+  const size_t firstLines = Chapter(shape.shape, count * 3 / 40).size();
+  for (size_t cut : {firstLines, chapter.size() * 3 / 4, chapter.size() - 50}) {
+    SCOPED_TRACE(std::string(shape.name) + ", cut to " + std::to_string(cut) + " of " +
+                 std::to_string(chapter.size()) + " bytes");
+    const std::string cutShort = chapter.substr(0, cut);
+    const Scenario searchCutEnd{{"Sneedle\r", "x", std::string(End)}, {{2, cutShort}}};
+    ExpectSameRuns(chapter, searchCutEnd);
+    const Moment after = Run(chapter, searchCutEnd, false).at(3);
+    const Moment afresh = Run(cutShort, {{std::string(End)}, {}}, false).at(1);
+    EXPECT_EQ(Difference({afresh}, {after}), "");
   }
 }
 

@@ -2,6 +2,7 @@
 // folder: what book.cfg says (title lines, chapter titles) and what the chapters hold;
 // and each bad input refused with one line, exit 1, nothing written and nothing left.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,52 @@ TEST_F(BindingKinds, ManyChaptersJoinedIntoParts) {
   ASSERT_EQ(fewer.status, 0) << fewer.errors;
   EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"Chapters 1 to 11", "Chapters 12 to 20",
                                                           "Chapters 21 to 30"}));
+}
+
+// A navigation page or a table of contents is no chapter title: it goes on in the chapter
+// before it, or is titled by the one after it, unless it is all there is.
+TEST_F(BindingKinds, NavigationPagesAreNoChapters) {
+  const struct {
+    std::string html;
+    Strings titles;
+    std::string firstText;
+  } cases[] = {
+      {"<h2>Navigation</h2><ul><li>Home</li></ul><h1>Abstract</h1><p>a</p><h2>Contents:</h2><ul><li>1</li></ul>"
+       "<h2>1. Copyright</h2><p>c</p>",
+       {"Abstract", "1. Copyright"}, "Navigation\n\n- Home\nAbstract\n\na\nContents:\n\n- 1\n"},
+      {"<h1>Table of Contents</h1><ul><li>One</li></ul>", {"Table of Contents"}, "Table of Contents\n\n- One\n"},
+  };
+  for (const auto& c : cases) {
+    Write("manual.html", "<html><body>" + c.html + "</body></html>");
+    const BindRun run = Bind({"--force", "-o", BookPath(), In("manual.html")});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const Book book = ReadBook(BookPath());
+    EXPECT_EQ(book.chapterTitles, c.titles);
+    EXPECT_EQ(book.chapters.front(), c.firstText);
+  }
+}
+
+// Standard input with more chapters than a book holds is joined into parts as a file is:
+// read twice, from a pipe through a copy of it.
+TEST_F(BindingKinds, StandardInputWithManyChaptersIsJoinedIntoParts) {
+  std::string novel = "A Novel\n\n";
+  for (int k = 1; k <= 30; ++k) novel += "\nCHAPTER " + std::to_string(k) + "\n\nText " + std::to_string(k) + ".\n";
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], novel.data(), novel.size()), static_cast<ssize_t>(novel.size()));
+  close(ends[1]);
+  const int saved = dup(STDIN_FILENO);
+  dup2(ends[0], STDIN_FILENO);
+  close(ends[0]);
+  const BindRun run = Bind({"--split", "-o", BookPath(), "-"});
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Book book = ReadBook(BookPath());
+  ASSERT_EQ(book.chapterTitles.size(), 20u);
+  EXPECT_EQ(book.chapterTitles.front(), "Chapters 1 to 2");
+  EXPECT_EQ(book.chapters.front(), "CHAPTER 1\n\nText 1.\n\nCHAPTER 2\n\nText 2.\n\n");
+  EXPECT_EQ(book.titleLines, Strings{"A Novel"});
 }
 
 // More files than the book holds chapters are joined into parts as more chapters are:

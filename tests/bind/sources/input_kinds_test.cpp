@@ -1,6 +1,7 @@
 // What folio-bind takes as input and what it refuses, told by the first bytes: compressed
-// text of four kinds read through, empty input and input that is not text refused with
-// one line and nothing written; and an input is never removed, even from the book folder.
+// text of four kinds read through, streams joined and what follows them left out, empty
+// input and input that is not text refused with one line and nothing written; and an
+// input is never removed, even from the book folder.
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
@@ -116,15 +117,35 @@ TEST_F(InputKinds, CompressedTextIsReadThrough) {
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "the same chapter as from the text itself";
   }
-  // gzip files one after the other, as cat joins them, are one text; zeros after the
-  // last are padding.
-  for (const std::string& padding : {std::string(), std::string(512, '\0')}) {
-    fs::remove_all("book");
-    folder.Write("story.txt.gz", Compressed(text.substr(0, 100000), Compression::Gzip) +
-                                     Compressed(text.substr(100000), Compression::Gzip) + padding);
-    const BindRun run = Bind({"-o", "book", "story.txt.gz"});
-    ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "both members, whole";
+  // Compressed files one after the other, as cat joins them, are one text; zeros after
+  // the last are padding; bytes after it that start no other are left out, in one line,
+  // as the compressor's own tool does.
+  const struct {
+    Compression compression;
+    const char* name;
+  } kinds[] = {{Compression::Gzip, "gzip"}, {Compression::Bzip2, "bzip2"}, {Compression::Xz, "xz"},
+               {Compression::Zstd, "zstd"}};
+  for (const auto& kind : kinds) {
+    const std::string joined =
+        Compressed(text.substr(0, 100000), kind.compression) + Compressed(text.substr(100000), kind.compression);
+    const struct {
+      std::string after;
+      std::string errors;
+    } ends[] = {{"", ""},
+                {std::string(512, '\0'), ""},
+                {"\nGARBAGE", "folio-bind: story.txt.gz: 8 bytes after the " + std::string(kind.name) +
+                                  " data left out: they are no " + kind.name + " data\n"},
+                {std::string(4, '\0') + "x", "folio-bind: story.txt.gz: 1 byte after the " + std::string(kind.name) +
+                                                 " data left out: it is no " + kind.name + " data\n"}};
+    for (const auto& end : ends) {
+      SCOPED_TRACE(std::string(kind.name) + " followed by " + std::to_string(end.after.size()) + " bytes");
+      fs::remove_all("book");
+      folder.Write("story.txt.gz", joined + end.after);
+      const BindRun run = Bind({"-o", "book", "story.txt.gz"});
+      ASSERT_EQ(run.status, 0) << run.errors;
+      EXPECT_EQ(run.errors, end.errors);
+      EXPECT_TRUE(FileBytes("book/01story.txt") == expected) << "both streams, whole";
+    }
   }
 }
 
@@ -136,6 +157,12 @@ TEST_F(InputKinds, Utf16IsText) {
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(FileBytes("book/01marked.txt"), "Uni\r\n");
   EXPECT_EQ(FileBytes("book/02unmark.txt"), "BE\r\n");
+}
+
+// Compressed text, its second half cut off.
+std::string CutShort(Compression compression) {
+  const std::string compressed = Compressed("Text\n" + Scrambled(100000), compression);
+  return compressed.substr(0, compressed.size() / 2);
 }
 
 // Refused with one line naming the file and what it seems to be; nothing written.
@@ -156,7 +183,18 @@ TEST_F(InputKinds, EmptyAndNonTextInputIsRefused) {
       {"nothing", "", "in: empty: there is no text in it"},
       {"an end-of-file mark alone", "\x1A", "in: empty: there is no text in it"},
       {"a byte order mark alone", "\xEF\xBB\xBF", "in: empty: there is no text in it"},
-      {"compressed nothing", Compressed("", Compression::Gzip), "in: empty: there is no text in it"},
+      {"gzip of nothing", Compressed("", Compression::Gzip), "in: empty: there is no text in it"},
+      {"bzip2 of nothing", Compressed("", Compression::Bzip2), "in: empty: there is no text in it"},
+      {"xz of nothing", Compressed("", Compression::Xz), "in: empty: there is no text in it"},
+      {"zstd of nothing", Compressed("", Compression::Zstd), "in: empty: there is no text in it"},
+      {"gzip inside gzip", Compressed(Compressed("Text\n", Compression::Gzip), Compression::Gzip),
+       "in: not text: it seems to be compressed data inside compressed data, gzip-compressed"},
+      {"bzip2 inside bzip2", Compressed(Compressed("Text\n", Compression::Bzip2), Compression::Bzip2),
+       "in: not text: it seems to be compressed data inside compressed data, bzip2-compressed"},
+      {"gzip inside xz", Compressed(Compressed("Text\n", Compression::Gzip), Compression::Xz),
+       "in: not text: it seems to be compressed data inside compressed data, xz-compressed"},
+      {"zstd inside zstd", Compressed(Compressed("Text\n", Compression::Zstd), Compression::Zstd),
+       "in: not text: it seems to be compressed data inside compressed data, zstd-compressed"},
       {"NUL bytes", std::string("text\0more", 9), "in: not text: it seems to be binary data (it holds NUL bytes)"},
       {"an ELF executable", elf, "in: not text: it seems to be an ELF executable"},
       {"a compressed executable", Compressed(elf, Compression::Xz),
@@ -166,6 +204,9 @@ TEST_F(InputKinds, EmptyAndNonTextInputIsRefused) {
       {"a zip archive", "PK\x03\x04", "in: not text: it seems to be a zip archive"},
       {"compressed data cut short", gzipped.substr(0, gzipped.size() / 2),
        "in: the gzip data cannot be read: truncated gzip input"},
+      {"bzip2 data cut short", CutShort(Compression::Bzip2), "in: the bzip2 data cannot be read: truncated bzip2 input"},
+      {"xz data cut short", CutShort(Compression::Xz), "in: the xz data cannot be read: truncated xz input"},
+      {"zstd data cut short", CutShort(Compression::Zstd), "in: the zstd data cannot be read: truncated zstd input"},
       {"a gzip check sum that does not match", trailerAltered(8),
        "in: the gzip data cannot be read: its check sum does not match: the data is damaged"},
       {"a second gzip member whose length does not match",
