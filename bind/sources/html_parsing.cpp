@@ -3,8 +3,10 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <iconv.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -33,6 +35,7 @@ struct Parsing {
   bool checkBytes = true;   // false for UTF-16, whose text holds NUL bytes
   bool started = false;
   bool xml = false;         // the XML parser, which drops the predefined entities once it has seen a fault
+  bool ignoreEncoding = false;  // the encoding the document names is not taken
   std::exception_ptr fault;
 };
 
@@ -166,10 +169,26 @@ std::string_view NamedEncoding(std::string_view lower, size_t at) {
   return lower.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
 }
 
-// Reads the document's first kilobyte ahead; whether it names its encoding (a byte order
-// mark, an XML declaration's encoding or a meta charset). A UTF-8 document, named so or
-// not named, has its invalid bytes replaced.
-bool DeclaresEncoding(Parsing& parsing) {
+// Whether the bytes of markup ('<', '>', '=', quotes, blanks, letters) mean in the named
+// encoding what they mean in ASCII: in one where they do not (EBCDIC, UTF-7), the tags would
+// pass unseen by the AttributeBound. False for a name not known.
+bool KeepsAscii(std::string_view name) {
+  const std::string named(name);
+  iconv_t converter = iconv_open("UTF-8", named.c_str());
+  if (converter == reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1))) return false;
+  std::string probe = "<a b='c' d=\"e\"/>f+g-h!i?j[k]l&m;\t\r\n 09AZaz";
+  std::string out(probe.size() * 4, '\0');
+  char* from = probe.data();
+  char* to = out.data();
+  size_t fromLeft = probe.size(), toLeft = out.size();
+  const size_t converted = iconv(converter, &from, &fromLeft, &to, &toLeft);
+  iconv_close(converter);
+  return converted != static_cast<size_t>(-1) && fromLeft == 0 &&
+         std::string_view(out.data(), out.size() - toLeft) == probe;
+}
+
+// Reads the document's first kilobyte ahead.
+void ReadHead(Parsing& parsing) {
   constexpr size_t lookedAt = 1024;
   while (parsing.head.size() < lookedAt) {
     const std::string_view piece = parsing.input.Next();
@@ -177,6 +196,15 @@ bool DeclaresEncoding(Parsing& parsing) {
     CheckPiece(parsing, piece);
     parsing.head += piece;
   }
+}
+
+// Reads the document's first kilobyte ahead; whether it names its encoding (a byte order
+// mark, an XML declaration's encoding or a meta charset). A UTF-8 document, named so or
+// not named, has its invalid bytes replaced; so has one naming an encoding that does not
+// keep ASCII, which is not taken.
+bool DeclaresEncoding(Parsing& parsing) {
+  constexpr size_t lookedAt = 1024;
+  ReadHead(parsing);
   bool declared = !parsing.checkBytes || parsing.head.starts_with("\xEF\xBB\xBF");
   bool utf8 = parsing.checkBytes;
   if (!declared) {
@@ -188,6 +216,8 @@ bool DeclaresEncoding(Parsing& parsing) {
       const size_t at = charset < encoding ? charset + 7 : encoding + 9;
       const std::string_view name = NamedEncoding(lower, at);
       utf8 = name == "utf-8" || name == "utf8";
+      if (!utf8 && !name.empty() && !KeepsAscii(name)) parsing.ignoreEncoding = utf8 = true;
+      declared = !parsing.ignoreEncoding;
     }
   }
   parsing.markup.RepairUtf8(utf8);
@@ -216,7 +246,8 @@ void ParseHtml(ByteInput& input, HtmlHandler& handler, const std::string& shown)
   sax.ignorableWhitespace = OnText;
   *parser->sax = sax;
   parser->userData = &parsing;
-  htmlCtxtUseOptions(parser, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+  htmlCtxtUseOptions(parser, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                 (parsing.ignoreEncoding ? HTML_PARSE_IGNORE_ENC : 0));
   xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(ReadInput, nullptr, &parsing, XML_CHAR_ENCODING_NONE);
   xmlParserInputPtr stream = buffer != nullptr ? xmlNewIOInputStream(parser, buffer, XML_CHAR_ENCODING_NONE) : nullptr;
   if (stream == nullptr) {
@@ -237,13 +268,25 @@ void ParseXml(ByteInput& input, HtmlHandler& handler, const std::string& shown) 
   Parsing parsing(bounded, handler, shown);
   parsing.checkBytes = false;
   parsing.xml = true;
+  ReadHead(parsing);
+  // EBCDIC, which libxml2 tells by these first bytes, keeps no ASCII: no book is written so.
+  if (parsing.head.starts_with("\x4C\x6F\xA7\x94")) throw NotMarkupFault{{shown + ": not XML nor HTML"}};
+  std::string declaration = parsing.head.substr(0, parsing.head.find("?>"));
+  for (char& c : declaration) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (const size_t encoding = declaration.find("encoding="); encoding != std::string::npos) {
+    const std::string_view name = NamedEncoding(declaration, encoding + 9);
+    parsing.ignoreEncoding = !name.empty() && !KeepsAscii(name);
+  }
+  parsing.markup.Add(parsing.head, parsing.ready);
+  parsing.piece = parsing.ready;
   // No handler looks entities up: what a document declares is never expanded.
   xmlSAXHandler sax = Handlers();
   sax.reference = OnReference;
   xmlParserCtxtPtr parser = xmlCreateIOParserCtxt(&sax, &parsing, ReadInput, nullptr, &parsing, XML_CHAR_ENCODING_NONE);
   if (parser == nullptr) throw BindFault{shown + ": out of memory"};
   parsing.parser = parser;
-  xmlCtxtUseOptions(parser, XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlCtxtUseOptions(parser, XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                (parsing.ignoreEncoding ? XML_PARSE_IGNORE_ENC : 0));
   xmlParseDocument(parser);
   Finish(parsing, xmlFreeParserCtxt);
 }

@@ -51,7 +51,10 @@ std::string EntityText(std::string_view entity) {
   const std::string name(entity.substr(1, entity.size() - 2));
   if (name[0] == '#') {
     const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
-    const unsigned long code = std::strtoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
+    const char* digits = name.c_str() + (hex ? 2 : 1);
+    char* end = nullptr;
+    const unsigned long code = std::strtoul(digits, &end, hex ? 16 : 10);
+    if (end == digits || *end != '\0' || !std::isxdigit(static_cast<unsigned char>(*digits))) return std::string(entity);
     AppendUtf8(text, static_cast<uint32_t>(std::min(code, 0x110000UL)));
     return text;
   }
