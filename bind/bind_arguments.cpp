@@ -5,6 +5,7 @@
 #include "bind/bind_fault.h"
 #include "bind/sources/chapter_headings.h"
 #include "console/screen/code_pages.h"
+#include "console/system/shown_names.h"
 
 namespace bind {
 
@@ -87,7 +88,7 @@ void TakeOption(BindArguments& parsed, Option option, const std::string& shown, 
       const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
       const int number = digits ? std::stoi(value) : 0;
       if (number < 1 || number > MaxChapters)
-        Fail(parsed, "'" + value + "' for " + shown + " is no number from 1 to " + std::to_string(MaxChapters));
+        Fail(parsed, console::QuotedName(value) + " for " + shown + " is no number from 1 to " + std::to_string(MaxChapters));
       else
         parsed.maxChapters = number;
       break;
@@ -99,7 +100,7 @@ void TakeOption(BindArguments& parsed, Option option, const std::string& shown, 
       const bool digits = !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
       const int number = digits ? std::stoi(value) : 0;
       if (!console::IsCodePage(number))
-        Fail(parsed, "'" + value + "' for " + shown + " is no code page the reader shows (" + CodePageList() + ")");
+        Fail(parsed, console::QuotedName(value) + " for " + shown + " is no code page the reader shows (" + CodePageList() + ")");
       else
         parsed.codePage = number;
       break;
@@ -117,7 +118,7 @@ void TakeOption(BindArguments& parsed, Option option, const std::string& shown, 
       break;
     case Option::From:
       if (!EncodingNamed(value, parsed.from))
-        Fail(parsed, "unknown encoding '" + value + "' for --from (use utf-8, latin1 or cp437)");
+        Fail(parsed, "unknown encoding " + console::QuotedName(value) + " for --from (use utf-8, latin1 or cp437)");
       break;
   }
 }
@@ -126,7 +127,7 @@ void TakeOption(BindArguments& parsed, Option option, const std::string& shown, 
 bool TakeNextArgument(BindArguments& parsed, const std::vector<std::string>& arguments, size_t& at,
                       const std::string& shown, std::string& value) {
   if (at + 1 >= arguments.size()) {
-    Fail(parsed, "option '" + shown + "' needs a value");
+    Fail(parsed, "option " + console::QuotedName(shown) + " needs a value");
     return false;
   }
   value = arguments[++at];
@@ -146,7 +147,7 @@ const OptionName* FindLongOption(BindArguments& parsed, std::string_view name, c
     candidates += std::string(count++ == 0 ? "" : ", ") + "--" + std::string(option.longName);
   }
   if (count == 1) return found;
-  if (count == 0) Fail(parsed, "unknown option '" + argument + "'");
+  if (count == 0) Fail(parsed, "unknown option " + console::QuotedName(argument));
   else Fail(parsed, "option '--" + std::string(name) + "' is ambiguous (" + candidates + ")");
   return nullptr;
 }
@@ -162,7 +163,7 @@ void ReadLongOption(BindArguments& parsed, const std::vector<std::string>& argum
   std::string value;
   if (equals != std::string::npos) {
     if (!option->takesValue) {
-      Fail(parsed, "option '" + shown + "' takes no value");
+      Fail(parsed, "option " + console::QuotedName(shown) + " takes no value");
       return;
     }
     value = argument.substr(equals + 1);
@@ -182,7 +183,7 @@ void ReadShortOptions(BindArguments& parsed, const std::vector<std::string>& arg
       if (name.shortName != '\0' && name.shortName == argument[k]) option = &name;
     const std::string shown = std::string("-") + argument[k];
     if (option == nullptr) {
-      Fail(parsed, "unknown option '" + shown + "'");
+      Fail(parsed, "unknown option " + console::QuotedName(shown));
       return;
     }
     if (!option->takesValue) {

@@ -310,9 +310,14 @@ PartJoiner::PartJoiner(ChapterSink& sink, const std::vector<MeasuredChapter>& ch
   for (size_t part = 0; part < starts.size(); ++part) {
     const int first = withText[static_cast<size_t>(starts[part])];
     const size_t end = part + 1 < starts.size() ? static_cast<size_t>(starts[part + 1]) : withText.size();
-    const int last = withText[end - 1];
     startsPart_[static_cast<size_t>(first)] = true;
-    ends.push_back({chapters[static_cast<size_t>(first)].title, chapters[static_cast<size_t>(last)].title, first == last});
+    // A navigation page or a table of contents names no part.
+    size_t named = static_cast<size_t>(starts[part]), lastNamed = end - 1;
+    const auto leads = [&](size_t k) { return IsNavigationTitle(chapters[static_cast<size_t>(withText[k])].title); };
+    while (named < lastNamed && leads(named)) ++named;
+    while (lastNamed > named && leads(lastNamed)) --lastNamed;
+    ends.push_back({chapters[static_cast<size_t>(withText[named])].title,
+                    chapters[static_cast<size_t>(withText[lastNamed])].title, named == lastNamed});
   }
   const std::vector<std::string> titles = PartTitles(ends);
   for (size_t part = 0; part < starts.size(); ++part)

@@ -72,6 +72,18 @@ bool MayTitleAChapter(std::string_view line) {
   return false;
 }
 
+bool IsNavigationTitle(std::string_view title) {
+  constexpr std::string_view pages[] = {"navigation", "site navigation", "contents", "table of contents",
+                                        "list of contents", "on this page", "this page", "quick search",
+                                        "previous topic", "next topic", "related topics", "toc"};
+  std::string folded;
+  for (char c : SqueezeBlanks(title)) folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  while (!folded.empty() && (folded.back() == ':' || folded.back() == ' ')) folded.pop_back();
+  for (std::string_view page : pages)
+    if (folded == page) return true;
+  return false;
+}
+
 std::vector<std::string> TitleBoxText(std::string_view title, std::string_view authors) {
   constexpr size_t titleLinesAtMost = 3;
   std::vector<std::string> lines;

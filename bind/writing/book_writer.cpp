@@ -135,7 +135,22 @@ void BookWriter::NameFirstChapter(std::string_view title) {
 }
 
 void BookWriter::BeginChapter(std::string_view title) {
+  // A navigation page or a table of contents is no chapter of its own: one that follows a
+  // chapter goes on in it, and a first one is titled by the chapter that follows it.
+  const bool navigation = IsNavigationTitle(CleanTitle(title));
+  if (conversion_ && givenTitle_.empty() && IsNavigationTitle(conversion_->Title())) titledByNext_ = true;
+  if (conversion_ && (navigation || titledByNext_)) {
+    if (titledByNext_ && !navigation) {
+      givenTitle_ = CleanTitle(title);
+      if (!MayTitleAChapter(givenTitle_)) givenTitle_.clear();
+      titledByNext_ = false;
+    } else if (givenTitle_.empty()) {
+      titledByNext_ = true;  // a chapter titled by its first line would be titled by the page
+    }
+    return;
+  }
   EndChapter();
+  titledByNext_ = navigation;
   const int number = static_cast<int>(chapters_.size()) + 1;
   if (number > MaxChapters)
     throw BindFault{inputs_.back().shown + ": more than " + std::to_string(MaxChapters) +
@@ -164,6 +179,7 @@ void BookWriter::WriteFixed(std::string_view line) {
 }
 
 void BookWriter::EndChapter() {
+  titledByNext_ = false;
   if (!conversion_) return;
   conversion_->Finish();
   file_->Close();

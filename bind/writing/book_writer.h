@@ -85,6 +85,7 @@ class BookWriter final : public ChapterSink {
   std::unique_ptr<PassingFile> file_;
   std::optional<TextConversion> conversion_;
   std::string givenTitle_;
+  bool titledByNext_ = false;  // a navigation page, to be titled by the chapter after it
   std::string firstChapterTitle_;  // code page 437; of the first part's first chapter
 };
 

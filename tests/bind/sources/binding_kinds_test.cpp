@@ -185,6 +185,29 @@ TEST_F(BindingKinds, ManyChaptersJoinedIntoParts) {
                                                           "Chapters 21 to 30"}));
 }
 
+// A navigation page or a table of contents is no chapter title: it goes on in the chapter
+// before it, or is titled by the one after it, unless it is all there is.
+TEST_F(BindingKinds, NavigationPagesAreNoChapters) {
+  const struct {
+    std::string html;
+    Strings titles;
+    std::string firstText;
+  } cases[] = {
+      {"<h2>Navigation</h2><ul><li>Home</li></ul><h1>Abstract</h1><p>a</p><h2>Contents:</h2><ul><li>1</li></ul>"
+       "<h2>1. Copyright</h2><p>c</p>",
+       {"Abstract", "1. Copyright"}, "Navigation\n\n- Home\nAbstract\n\na\nContents:\n\n- 1\n"},
+      {"<h1>Table of Contents</h1><ul><li>One</li></ul>", {"Table of Contents"}, "Table of Contents\n\n- One\n"},
+  };
+  for (const auto& c : cases) {
+    Write("manual.html", "<html><body>" + c.html + "</body></html>");
+    const BindRun run = Bind({"--force", "-o", BookPath(), In("manual.html")});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const Book book = ReadBook(BookPath());
+    EXPECT_EQ(book.chapterTitles, c.titles);
+    EXPECT_EQ(book.chapters.front(), c.firstText);
+  }
+}
+
 // Standard input with more chapters than a book holds is joined into parts as a file is:
 // read twice, from a pipe through a copy of it.
 TEST_F(BindingKinds, StandardInputWithManyChaptersIsJoinedIntoParts) {

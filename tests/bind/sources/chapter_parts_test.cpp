@@ -83,6 +83,17 @@ TEST(ChapterParts, TitlesPartsByTheRangeTheyHold) {
   }
 }
 
+// A table of contents or a navigation page names no part.
+TEST(ChapterParts, NavigationPagesNameNoPart) {
+  const std::vector<SourceChapter> chapters = {
+      {"Table of Contents", "- One\n- Two\n"}, {"CHAPTER I", "Dust.\n"}, {"CHAPTER II", "Beer.\n"},
+      {"Navigation", "Next\n"},
+  };
+  const std::vector<RecordedChapter> joined = Joined(chapters, 1);
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(joined.front().title, "Chapters I to II");
+}
+
 // A title that repeats what the chapter starts with is not written again inside a part;
 // an image's alt text is no title.
 TEST(ChapterParts, AHeadingTheTextHoldsIsWrittenOnce) {
