@@ -159,7 +159,9 @@ void Take(int input, int output) {
   termios quiet = KeyModes(found);
   tcsetattr(input, TCSANOW, &quiet);
   EmulatorClues clues;
-  QueryEmulator(input, clues, session.emulatorName, sizeof session.emulatorName);
+  const bool palette = PaletteSet(std::getenv("FOLIO_COLOURS"));
+  QueryEmulator(input, clues, session.emulatorName, sizeof session.emulatorName,
+                palette ? session.foundPalette : nullptr, sizeof session.foundPalette);
   tcsetattr(input, TCSANOW, &found);
   SetEmulatorInUse(clues);
   // Once started, the library writes into a file in memory and never touches the
@@ -173,7 +175,7 @@ void Take(int input, int output) {
   ChooseGlyphs(unicode);
   ReadTerminfoKeyStrings(terminalPlatform.keys.keyStrings);
   UseKeyStrings(terminalPlatform.keys.decoder, &terminalPlatform.keys.keyStrings);
-  ChooseTerminalModes();
+  ChooseTerminalModes(session.foundPalette);
   ChooseBlinkDrawing();
   SendTerminalModes(TerminalModesOn());
   session.found = found;

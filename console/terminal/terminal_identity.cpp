@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,7 +67,36 @@ int ReadNumber(const char* text, int length, int at, int& value) {
 
 }  // namespace
 
-const char emulatorQueries[] = "\x1b[>0q\x1b[>c\x1b[c";
+const char emulatorQueries[] = "\x1b[>0q\x1b[>c";
+const char paletteQueries[] =
+    "\x1b]4;0;?\a\x1b]4;1;?\a\x1b]4;2;?\a\x1b]4;3;?\a\x1b]4;4;?\a\x1b]4;5;?\a\x1b]4;6;?\a\x1b]4;7;?\a"
+    "\x1b]4;8;?\a\x1b]4;9;?\a\x1b]4;10;?\a\x1b]4;11;?\a\x1b]4;12;?\a\x1b]4;13;?\a\x1b]4;14;?\a\x1b]4;15;?\a";
+const char lastQuery[] = "\x1b[c";
+
+void ReadPaletteAnswers(const char* bytes, int length, char* restore, size_t capacity) {
+  bool seen[16] = {};
+  size_t used = 0;
+  restore[0] = '\0';
+  for (int i = 0; i + 4 < length; ++i) {
+    if (bytes[i] != '\x1b' || bytes[i + 1] != ']' || bytes[i + 2] != '4' || bytes[i + 3] != ';') continue;
+    int index = 0;
+    int at = ReadNumber(bytes, length, i + 4, index);
+    if (at == i + 4 || at >= length || bytes[at] != ';' || index > 15) continue;
+    int start = ++at;
+    while (at < length && bytes[at] != '\a' && bytes[at] != '\x1b' && at - start < 40) ++at;
+    if (at >= length || (bytes[at] != '\a' && bytes[at] != '\x1b')) continue;  // cut short
+    const int colourLength = at - start;
+    if (seen[index] || colourLength < 5 || std::strncmp(bytes + start, "rgb:", 4) != 0) continue;
+    seen[index] = true;
+    int written = std::snprintf(restore + used, capacity - used, "\x1b]4;%d;%.*s\x1b\\", index, colourLength, bytes + start);
+    if (written < 0 || static_cast<size_t>(written) >= capacity - used) {
+      restore[0] = '\0';
+      return;
+    }
+    used += static_cast<size_t>(written);
+    i = at - 1;
+  }
+}
 
 Emulator IdentifyEmulator(const EmulatorClues& clues) {
   if (clues.insideScreen || clues.deviceKind == ScreenKind) return Emulator::GnuScreen;
@@ -150,10 +180,16 @@ int KeepTypedBytes(const char* bytes, int length, Byte* kept, int room) {
   int count = 0;
   for (int i = 0; i < length; ++i) {
     bool answer = bytes[i] == '\x1b' && i + 1 < length &&
-                  (bytes[i + 1] == 'P' || (bytes[i + 1] == '[' && i + 2 < length && (bytes[i + 2] == '>' || bytes[i + 2] == '?')));
+                  (bytes[i + 1] == 'P' || bytes[i + 1] == ']' ||
+                   (bytes[i + 1] == '[' && i + 2 < length && (bytes[i + 2] == '>' || bytes[i + 2] == '?')));
     if (answer) {
       int at = i + 2;
-      if (bytes[i + 1] == 'P') {
+      if (bytes[i + 1] == ']') {
+        // OSC, ended by BEL, ESC \ or, from urxvt, an Esc alone
+        while (at < length && bytes[at] != '\a' && bytes[at] != '\x1b') ++at;
+        bool stringTerminator = at + 1 < length && bytes[at] == '\x1b' && bytes[at + 1] == '\\';
+        i = stringTerminator ? at + 1 : at;
+      } else if (bytes[i + 1] == 'P') {
         while (at < length && !(bytes[at] == '\x1b' && at + 1 < length && bytes[at + 1] == '\\')) ++at;
         i = at + 1;
       } else {
@@ -174,7 +210,7 @@ bool Set(const char* variable) {
 
 }  // namespace
 
-void QueryEmulator(int input, EmulatorClues& clues, char* name, int capacity) {
+void QueryEmulator(int input, EmulatorClues& clues, char* name, int capacity, char* palette, size_t paletteCapacity) {
   clues.terminalType = std::getenv("TERM");
   clues.vteWindow = Set("VTE_VERSION");
   clues.kittyWindow = Set("KITTY_WINDOW_ID");
@@ -182,7 +218,9 @@ void QueryEmulator(int input, EmulatorClues& clues, char* name, int capacity) {
   clues.insideScreen = Set("STY");
   clues.insideTmux = Set("TMUX");
   WriteToTerminalNow(emulatorQueries, sizeof emulatorQueries - 1, QueryWaitMillis);
-  static char answers[512];
+  if (palette != nullptr) WriteToTerminalNow(paletteQueries, sizeof paletteQueries - 1, QueryWaitMillis);
+  WriteToTerminalNow(lastQuery, sizeof lastQuery - 1, QueryWaitMillis);
+  static char answers[2048];
   int length = 0;
   const long long deadline = MonotonicMicros() + AnswerWaitMicros;
   bool complete = false;
@@ -198,6 +236,7 @@ void QueryEmulator(int input, EmulatorClues& clues, char* name, int capacity) {
   }
   ReadEmulatorAnswers(answers, length, name, capacity, clues.deviceKind);
   clues.reportedName = name;
+  if (palette != nullptr) ReadPaletteAnswers(answers, length, palette, paletteCapacity);
   KeyReading& keys = terminalPlatform.keys;
   keys.next = 0;
   keys.count = KeepTypedBytes(answers, length, keys.buffer, static_cast<int>(sizeof keys.buffer));

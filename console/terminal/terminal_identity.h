@@ -46,13 +46,22 @@ const char* DirectColourType(Emulator emulator);
 // every emulator gives that one, so the wait ends with it.
 bool ReadEmulatorAnswers(const char* bytes, int length, char* name, int capacity, int& deviceKind);
 
-// The queries as sent: XTVERSION, the secondary and then the primary device attributes.
+// Reads the answers to the palette's queries (OSC 4 with ?, ended by BEL, ESC \ or just
+// an Esc) out of bytes, into the OSC 4 strings that set those entries again, into
+// restore (capacity bytes; empty when none came or they do not fit).
+void ReadPaletteAnswers(const char* bytes, int length, char* restore, size_t capacity);
+
+// The queries as sent: XTVERSION, the secondary device attributes, the palette's sixteen
+// entries where they are asked for, and then the primary device attributes.
 extern const char emulatorQueries[];
+extern const char paletteQueries[];
+extern const char lastQuery[];
 
 // Asks the terminal (in its key modes) and waits at most about 150 ms for the answers;
 // bytes around them that are no answer are typed keys, handed to the key reading.
-// Fills the clues from the answers and the environment.
-void QueryEmulator(int input, EmulatorClues& clues, char* name, int capacity);
+// Fills the clues from the answers and the environment, and, when palette is not
+// nullptr, asks for the palette's entries and puts what sets them back into palette.
+void QueryEmulator(int input, EmulatorClues& clues, char* name, int capacity, char* palette, size_t paletteCapacity);
 
 // The emulator in use, as found at the start.
 Emulator EmulatorInUse();

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,20 +50,23 @@ void AddPair(TerminalModeBytes& modes, const char* on, const char* off) {
 }  // namespace
 
 void ComposeTerminalModes(const char* keypadOn, const char* keypadOff, const char* terminalType, bool setPalette,
-                          TerminalModeBytes& modes) {
+                          const char* foundPalette, TerminalModeBytes& modes) {
   modes = TerminalModeBytes{};
   if (setPalette) {
     char palette[TerminalModeBytes::Capacity];
     ComposePaletteSetting(palette, sizeof palette);
-    if (palette[0] != '\0') AddPair(modes, palette, PaletteReset);
+    // A terminal without OSC 104 (urxvt) takes the entries it gave back one by one.
+    char back[TerminalModeBytes::Capacity];
+    int length = std::snprintf(back, sizeof back, "%s%s", PaletteReset, foundPalette);
+    if (palette[0] != '\0' && length > 0 && static_cast<size_t>(length) < sizeof back) AddPair(modes, palette, back);
   }
   AddPair(modes, keypadOn, keypadOff);
   if (XtermLike(terminalType)) AddPair(modes, AltAsEscapeOn, AltAsEscapeOff);
 }
 
-void ChooseTerminalModes() {
+void ChooseTerminalModes(const char* foundPalette) {
   ComposeTerminalModes(tigetstr("smkx"), tigetstr("rmkx"), std::getenv("TERM"), PaletteSet(std::getenv("FOLIO_COLOURS")),
-                       chosen);
+                       foundPalette, chosen);
 }
 
 const char* TerminalModesOn() { return chosen.enter; }

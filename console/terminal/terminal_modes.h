@@ -12,12 +12,14 @@ namespace console {
 
 // From the entry's smkx and rmkx (nullptr where it has none), the terminal type named
 // by TERM (nullptr when unset) and whether the palette is set to the VGA's colours
-// (FOLIO_COLOURS=palette). A string that does not fit is left out, with its pair.
+// (FOLIO_COLOURS=palette), which is then put back by resetting it and setting the
+// entries the emulator gave when asked (foundPalette: their OSC 4 strings, or empty).
+// A string that does not fit is left out, with its pair.
 void ComposeTerminalModes(const char* keypadOn, const char* keypadOff, const char* terminalType, bool setPalette,
-                          TerminalModeBytes& modes);
+                          const char* foundPalette, TerminalModeBytes& modes);
 
 // Makes the bytes for the terminal in use; once the terminal library has its entry.
-void ChooseTerminalModes();
+void ChooseTerminalModes(const char* foundPalette);
 // The bytes made by ChooseTerminalModes, empty before it.
 const char* TerminalModesOn();
 const char* TerminalModesOff();

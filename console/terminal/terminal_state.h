@@ -25,7 +25,7 @@ struct SignalShared {
   int wakeWrite = -1;                         // the wake pipe's write end (Wake)
   // What a signal that stops or ends the program writes and puts back: the library's
   // reset strings and the settings as found. Armed while the terminal is taken.
-  static constexpr int EmergencyCapacity = 256;
+  static constexpr int EmergencyCapacity = 768;
   volatile sig_atomic_t emergencyArmed = 0;
   char emergencyBytes[EmergencyCapacity] = {};
   size_t emergencyLength = 0;
@@ -69,7 +69,7 @@ struct Drawing {
 // The bytes that switch the terminal's modes on while the reader runs, and put them
 // back (terminal_modes.cpp).
 struct TerminalModeBytes {
-  static constexpr size_t Capacity = 512;  // the palette's sixteen entries take about 350
+  static constexpr size_t Capacity = 640;  // the palette's sixteen entries take up to about 470
   char enter[Capacity] = "";  // switches the modes on
   char leave[Capacity] = "";  // puts them back
 };
@@ -105,6 +105,9 @@ struct Session {
   bool outputLost = false;  // an update was given up: the terminal's screen is unknown
   bool leaving = false;     // the user left from the notice: nothing waits for the window now
   char emulatorName[64] = "";  // what the emulator answered to XTVERSION, if anything
+  // FOLIO_COLOURS=palette: the OSC 4 strings that set the palette entries back as the
+  // emulator gave them when asked.
+  char foundPalette[TerminalModeBytes::Capacity] = "";
 };
 
 // The emulator the reader runs in, as told at the start (terminal_identity.cpp): the

@@ -121,4 +121,28 @@ TEST(TerminalIdentityTest, ReadsTheAnswersToItsQueries) {
   }
 }
 
+// The palette's entries as xterm gives them (ended by ESC \), as urxvt does (by an Esc
+// alone), by BEL; an entry cut short or out of range is left out, each entry once.
+TEST(TerminalIdentityTest, ReadsThePalettesAnswersIntoWhatSetsItBack) {
+  struct Case {
+    std::string bytes;
+    std::string restore;
+  };
+  const Case cases[] = {
+      {"\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b]4;12;rgb:5c5c/5c5c/ffff\x1b\\\x1b[?64c",
+       "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b]4;12;rgb:5c5c/5c5c/ffff\x1b\\"},
+      {"\x1b]4;1;rgb:cdcd/0000/0000\x1b\x1b]4;12;rgb:0000/0000/ffff\x1b\x1b[?1;2c",
+       "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b]4;12;rgb:0000/0000/ffff\x1b\\"},
+      {"\x1b]4;0;rgb:0000/0000/0000\a\x1b]4;0;rgb:1111/1111/1111\a", "\x1b]4;0;rgb:0000/0000/0000\x1b\\"},
+      {"\x1b]4;16;rgb:0000/0000/0000\a\x1b]4;3;rgb:cdcd", ""},
+      {"\x1b[?6c", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    char restore[640];
+    console::ReadPaletteAnswers(c.bytes.data(), static_cast<int>(c.bytes.size()), restore, sizeof restore);
+    EXPECT_EQ(std::string(restore), c.restore);
+  }
+}
+
 }  // namespace

@@ -37,7 +37,7 @@ TEST(TerminalModesTest, ComposesTheBytesThatSwitchTheModesOnAndBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.terminalType ? c.terminalType : "no TERM");
     TerminalModeBytes modes;
-    console::ComposeTerminalModes(c.keypadOn, c.keypadOff, c.terminalType, false, modes);
+    console::ComposeTerminalModes(c.keypadOn, c.keypadOff, c.terminalType, false, "", modes);
     EXPECT_EQ(modes.enter, c.enter);
     EXPECT_EQ(modes.leave, c.leave);
   }
@@ -46,16 +46,17 @@ TEST(TerminalModesTest, ComposesTheBytesThatSwitchTheModesOnAndBack) {
 TEST(TerminalModesTest, LeavesOutAPairThatDoesNotFit) {
   std::string longOn(TerminalModeBytes::Capacity, 'a');
   TerminalModeBytes modes;
-  console::ComposeTerminalModes(longOn.c_str(), "\x1b>", "xterm", false, modes);
+  console::ComposeTerminalModes(longOn.c_str(), "\x1b>", "xterm", false, "", modes);
   EXPECT_EQ(std::string(modes.enter), "\x1b[?1036s\x1b[?1036h");
   EXPECT_EQ(std::string(modes.leave), "\x1b[?1036r");
 }
 
 // FOLIO_COLOURS=palette: the sixteen entries set to the VGA's colours, each at the
-// terminal's index of its PC colour (PC blue 1 is the terminal's 4), and reset last of all.
+// terminal's index of its PC colour (PC blue 1 is the terminal's 4), and put back last of all.
 TEST(TerminalModesTest, SetsThePaletteToTheVgaColoursAndResetsIt) {
   TerminalModeBytes modes;
-  console::ComposeTerminalModes("\x1b=", "\x1b>", "rxvt-unicode-256color", true, modes);
+  const std::string found = "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b]4;4;rgb:0000/0000/cdcd\x1b\\";
+  console::ComposeTerminalModes("\x1b=", "\x1b>", "rxvt-unicode-256color", true, found.c_str(), modes);
   const std::string enter = modes.enter;
   for (const char* entry : {"\x1b]4;0;rgb:00/00/00\x1b\\", "\x1b]4;4;rgb:00/00/aa\x1b\\", "\x1b]4;1;rgb:aa/00/00\x1b\\",
                             "\x1b]4;3;rgb:aa/55/00\x1b\\", "\x1b]4;7;rgb:aa/aa/aa\x1b\\", "\x1b]4;12;rgb:55/55/ff\x1b\\",
@@ -65,7 +66,8 @@ TEST(TerminalModesTest, SetsThePaletteToTheVgaColoursAndResetsIt) {
   for (size_t at = enter.find("\x1b]4;"); at != std::string::npos; at = enter.find("\x1b]4;", at + 1)) ++entries;
   EXPECT_EQ(entries, 16u);
   EXPECT_EQ(enter.substr(enter.size() - 2), "\x1b=");
-  EXPECT_EQ(std::string(modes.leave), "\x1b>\x1b]104\x1b\\");
+  // Reset, then the entries as the terminal gave them, for one without the reset (urxvt).
+  EXPECT_EQ(std::string(modes.leave), "\x1b>\x1b]104\x1b\\" + found);
 }
 
 }  // namespace

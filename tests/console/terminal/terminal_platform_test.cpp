@@ -343,7 +343,8 @@ TEST(TerminalPlatformTest, TheEmulatorsAnswersChooseHowItsColoursAreDrawn) {
       {"urxvt", "rxvt-unicode-256color", "\x1b[>85;95;0c\x1b[?1;2c", nullptr, "\x1b[48;5;4m"},
       {"st, which does not answer", "st-256color", "", nullptr, "48;2;0;0;170m"},
       {"xterm, the palette set", "xterm-256color", xterm, "palette", "\x1b[44m"},
-      {"urxvt, the palette set", "rxvt-unicode-256color", "\x1b[>85;95;0c\x1b[?1;2c", "palette", "\x1b[48;5;4m"},
+      {"urxvt, the palette set", "rxvt-unicode-256color", "\x1b[>85;95;0c\x1b]4;4;rgb:0000/0000/cdcd\x1b\x1b[?1;2c",
+       "palette", "\x1b[48;5;4m"},
   };
   for (const char* variable : {"TMUX", "STY", "KITTY_WINDOW_ID", "ALACRITTY_WINDOW_ID", "VTE_VERSION", "COLORTERM"})
     unsetenv(variable);
@@ -354,7 +355,8 @@ TEST(TerminalPlatformTest, TheEmulatorsAnswersChooseHowItsColoursAreDrawn) {
     else
       unsetenv("FOLIO_COLOURS");
     PtyTerminal pty(80, 25, c.term, c.answers.empty() ? "" : c.answers + "x");
-    ASSERT_TRUE(pty.WaitForReceived("\x1b[>0q\x1b[>c\x1b[c"));
+    ASSERT_TRUE(pty.WaitForReceived("\x1b[>0q\x1b[>c"));
+    ASSERT_TRUE(pty.WaitForReceived("\x1b[c"));
     console::ScreenModel model = FilledModel('G', 0x1F);
     pty.backend().Present(model);
     ASSERT_TRUE(pty.WaitForReceived(std::string(80, 'G')));
@@ -376,6 +378,11 @@ TEST(TerminalPlatformTest, TheEmulatorsAnswersChooseHowItsColoursAreDrawn) {
     EXPECT_EQ(resetAt != std::string::npos, palette);
     if (palette) {
       EXPECT_LT(resetAt, pty.Received().find("\x1b[?1049l"));
+      EXPECT_NE(sent.find("\x1b]4;4;?\a"), std::string::npos) << "asked as it was";
+    }
+    // urxvt, which has no reset, is given back its entries as it told them.
+    if (palette && c.answers.find("\x1b]4;4;") != std::string::npos) {
+      EXPECT_NE(pty.Received().find("\x1b]4;4;rgb:0000/0000/cdcd\x1b\\", resetAt), std::string::npos);
     }
   }
   unsetenv("FOLIO_COLOURS");
