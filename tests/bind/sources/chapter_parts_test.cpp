@@ -64,6 +64,9 @@ TEST(ChapterParts, TitlesPartsByTheRangeTheyHold) {
       {{"I. Loomings", "III. The Spouter"}, "Chapters I to III"},
       {{"12. Pools", "14. Build outputs"}, "Chapters 12 to 14"},
       {{"Book 2: The Sea", "Book 4: The Shore"}, "Books 2 to 4"},
+      {{"CHAPTER ONE", "CHAPTER TWENTY-ONE. Home"}, "Chapters One to Twenty-one"},
+      {{"One Day", "Two Days"}, "One Day - Two Days"},
+      {{"Chapter 9", "Chapter Ten"}, "Chapter 9 - Chapter Ten"},
       {{"Santi Parva Section 1", "Santi Parva Section 8"}, "Santi Parva Sections 1 to 8"},
       {{"santi parva", "santi parva adhyaya"}, "Santi Parva"},
       {{"The Ninja build system", "Philosophical overview"}, "The Ninja build - Philosophical"},
@@ -71,7 +74,7 @@ TEST(ChapterParts, TitlesPartsByTheRangeTheyHold) {
       {{"Chapter 3", "Epilogue"}, "Chapter 3 - Epilogue"},
       {{"THE LONG HARBOUR", "CHAPTER III. The Gull Rope"}, "THE LONG HARBOUR - CHAPTER III"},
       {{"Copyright (c) The Regents of the University", "", true}, "Copyright (c) The Regents of the"},
-      {{"", ""}, "Part 13"},
+      {{"", ""}, "Part 16"},
   };
   std::vector<bind::PartEnds> parts;
   for (const auto& [ends, title] : cases) parts.push_back(ends);
@@ -92,6 +95,15 @@ TEST(ChapterParts, NavigationPagesNameNoPart) {
   const std::vector<RecordedChapter> joined = Joined(chapters, 1);
   ASSERT_EQ(joined.size(), 1u);
   EXPECT_EQ(joined.front().title, "Chapters I to II");
+  // Measured as an EPUB is, from its own headings: an image's alt text names nothing.
+  std::vector<bind::MeasuredChapter> measured(4, {"[image: full-screen image of Thomas]", 10, true, false, true});
+  measured[3].title = "The End";
+  RecordingSink sink;
+  bind::PartJoiner joiner(sink, measured, 2);
+  Play({{"", "a\n"}, {"", "b\n"}, {"", "c\n"}, {"", "d\n"}}, joiner);
+  ASSERT_EQ(sink.chapters.size(), 2u);
+  EXPECT_EQ(sink.chapters[0].title, "Part 1");
+  EXPECT_EQ(sink.chapters[1].title, "The End");
 }
 
 // A title that repeats what the chapter starts with is not written again inside a part;
