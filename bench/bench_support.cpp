@@ -160,11 +160,11 @@ int RunInTemporaryFolder(int argc, char** argv, const std::function<bool()>& pre
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("load average (1, 5, 15 minutes) before: %s, after: %s\n", loadBefore.c_str(), LoadAverage().c_str());
-    std::printf("%-66s %9s %9s %7s %7s\n", "", "ms", "floor ms", "/floor", "/memchr");
+    std::printf("%-78s %9s %9s %7s %7s\n", "", "ms", "floor ms", "/floor", "/memchr");
     for (const Comparison* c : comparisons) {
       if (c->ratios.empty()) continue;
       double ratio = c->Median();
-      std::printf("%-66s %9.3f %9.1f %6.2fx %6.2fx", c->name.c_str(), Comparison::MedianOf(c->seconds) * 1000,
+      std::printf("%-78s %9.3f %9.1f %6.2fx %6.2fx", c->name.c_str(), Comparison::MedianOf(c->seconds) * 1000,
                   Comparison::MedianOf(c->floorSeconds) * 1000, ratio, Comparison::MedianOf(c->memchrRatios));
       const double millis = Comparison::MedianOf(c->seconds) * 1000;
       if (c->aim > 0 && c->inMillis)

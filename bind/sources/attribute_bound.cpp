@@ -206,16 +206,27 @@ void AttributeBound::Unit(std::string_view unit) {
 void AttributeBound::Filter(std::string_view bytes) {
   size_t at = 0;
   if (width_ == 1) {
+    // The bytes kept are given on in runs, from run to the byte looked at.
+    size_t run = 0;
     while (at < bytes.size()) {
-      if (state_ == State::Text) {
-        const void* found = std::memchr(bytes.data() + at, '<', bytes.size() - at);
-        const size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) : bytes.size();
-        out_.append(bytes.substr(at, end - at));
-        at = end;
+      // Text, a quoted value and the rest of an end tag or declaration change nothing until
+      // the byte that ends them.
+      if (state_ == State::Text || state_ == State::Quoted || state_ == State::Other) {
+        const char ending = state_ == State::Text ? '<' : state_ == State::Other ? '>' : static_cast<char>(quote_);
+        const void* found = std::memchr(bytes.data() + at, ending, bytes.size() - at);
+        at = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data()) : bytes.size();
         if (at == bytes.size()) break;
       }
-      Unit(bytes.substr(at++, 1));
+      const int taken = Take(static_cast<unsigned char>(bytes[at]) < 0x80 ? static_cast<unsigned char>(bytes[at]) : 0x80);
+      if (taken == 1) {
+        ++at;
+        continue;
+      }
+      out_.append(bytes.substr(run, at - run));
+      if (taken == 2) out_.append("/>");
+      run = ++at;
     }
+    out_.append(bytes.substr(run, at - run));
     return;
   }
   if (!carry_.empty()) {

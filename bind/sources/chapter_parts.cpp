@@ -316,8 +316,12 @@ PartJoiner::PartJoiner(ChapterSink& sink, const std::vector<MeasuredChapter>& ch
     const auto leads = [&](size_t k) { return IsNavigationTitle(chapters[static_cast<size_t>(withText[k])].title); };
     while (named < lastNamed && leads(named)) ++named;
     while (lastNamed > named && leads(lastNamed)) --lastNamed;
-    ends.push_back({chapters[static_cast<size_t>(withText[named])].title,
-                    chapters[static_cast<size_t>(withText[lastNamed])].title, named == lastNamed});
+    // A title measured elsewhere (an EPUB's) may be an image's alt text: no name at all.
+    const auto name = [&](size_t k) {
+      const std::string& title = chapters[static_cast<size_t>(withText[k])].title;
+      return MayTitleAChapter(title) ? title : std::string();
+    };
+    ends.push_back({name(named), name(lastNamed), named == lastNamed});
   }
   const std::vector<std::string> titles = PartTitles(ends);
   for (size_t part = 0; part < starts.size(); ++part)

@@ -146,13 +146,28 @@ std::string CacheEntryName(const CacheSource& source) {
   return name + hash;
 }
 
+// The folder the cache folder is in: another user who may rename what is in it could
+// put a link in place of the cache between its check and its use. So it is the user's or
+// the system's, and one others may write in keeps each one's names (the sticky bit, /tmp).
+int CheckFolderAbove(const std::string& path) {
+  refusedFolder = path;
+  struct stat info{};
+  if (stat(path.c_str(), &info) != 0) return errno;
+  if (info.st_uid != geteuid() && info.st_uid != 0) return CacheFolderOfOther;
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) return CacheFolderShared;
+  return 0;
+}
+
 int MakeCacheFolder(const std::string& root) {
-  if (int failed = MakeFolder(root); failed != ENOENT) return failed;
   const std::filesystem::path parent = std::filesystem::path(root).parent_path();
-  std::error_code error;
-  std::filesystem::create_directories(parent, error);
-  if (error) return std::filesystem::exists(parent) ? ENOTDIR : error.value();
-  return MakeFolder(root);
+  int failed = MakeFolder(root);
+  if (failed == ENOENT) {
+    std::error_code error;
+    std::filesystem::create_directories(parent, error);
+    if (error) return std::filesystem::exists(parent) ? ENOTDIR : error.value();
+    failed = MakeFolder(root);
+  }
+  return failed != 0 ? failed : CheckFolderAbove(parent.string());
 }
 
 int OpenCacheEntry(const std::string& root, const CacheSource& source, CacheEntry& entry) {

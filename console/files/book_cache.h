@@ -27,7 +27,9 @@ constexpr int CacheFolderLinked = -3;   // it is a symbolic link
 // why, or the error number's text.
 std::string CacheFailureText(int failed);
 
-// Makes the cache folder root when it is missing. Returns 0 or an error number.
+// Makes the cache folder root when it is missing. The folder above it must be the
+// user's or the system's, and one others may write in must have the sticky bit (as /tmp
+// has). Returns 0 or an error number.
 int MakeCacheFolder(const std::string& root);
 
 // What a book of the cache is made from.

@@ -92,6 +92,15 @@ TEST(ChapterParts, NavigationPagesNameNoPart) {
   const std::vector<RecordedChapter> joined = Joined(chapters, 1);
   ASSERT_EQ(joined.size(), 1u);
   EXPECT_EQ(joined.front().title, "Chapters I to II");
+  // Measured as an EPUB is, from its own headings: an image's alt text names nothing.
+  std::vector<bind::MeasuredChapter> measured(4, {"[image: full-screen image of Thomas]", 10, true, false, true});
+  measured[3].title = "The End";
+  RecordingSink sink;
+  bind::PartJoiner joiner(sink, measured, 2);
+  Play({{"", "a\n"}, {"", "b\n"}, {"", "c\n"}, {"", "d\n"}}, joiner);
+  ASSERT_EQ(sink.chapters.size(), 2u);
+  EXPECT_EQ(sink.chapters[0].title, "Part 1");
+  EXPECT_EQ(sink.chapters[1].title, "The End");
 }
 
 // A title that repeats what the chapter starts with is not written again inside a part;

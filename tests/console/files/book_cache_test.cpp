@@ -358,6 +358,34 @@ TEST(BookCache, TheCacheAndItsEntriesAreUsedOnlyWhenTheUsersOwn) {
   }
 }
 
+// The folder above the cache, where another user who may rename its names could put a
+// link in the cache's place, is the user's or the system's; others may write in it only
+// with the sticky bit, as in /tmp.
+TEST(BookCache, TheFolderAboveTheCacheKeepsItsNamesToThem) {
+  const struct {
+    fs::perms above;
+    int failed;
+  } cases[] = {
+      {fs::perms::owner_all, 0},
+      {fs::perms::all, console::CacheFolderShared},
+      {fs::perms::owner_all | fs::perms::group_all, console::CacheFolderShared},
+      {fs::perms::all | fs::perms::sticky_bit, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.above));
+    testing_support::TemporaryFolder folder;
+    const std::string above = folder.path() + "/cache";
+    fs::create_directory(above);
+    fs::permissions(above, c.above);
+    CacheEntry entry;
+    EXPECT_EQ(console::OpenCacheEntry(above + "/folio", Source("novel.txt"), entry), c.failed);
+    if (c.failed != 0) {
+      EXPECT_EQ(console::CacheFailureText(c.failed), above + " may be written by other users");
+    }
+    console::CloseCacheEntry(entry);
+  }
+}
+
 // Folders that another user made are refused however they are made: the cache folder
 // itself, or an entry planted in it. Needs a second user: the tests run as root.
 TEST(BookCache, FoldersOfAnotherUserAreRefused) {
@@ -372,6 +400,10 @@ TEST(BookCache, FoldersOfAnotherUserAreRefused) {
   EXPECT_EQ(console::OpenCacheEntry(root, source, entry), console::CacheFolderOfOther);
   EXPECT_EQ(console::CacheFailureText(console::CacheFolderOfOther), root + " belongs to another user");
   ASSERT_EQ(chown(root.c_str(), geteuid(), getegid()), 0);
+  ASSERT_EQ(chown(folder.path().c_str(), other->pw_uid, other->pw_gid), 0);  // the folder above
+  EXPECT_EQ(console::OpenCacheEntry(root, source, entry), console::CacheFolderOfOther);
+  EXPECT_EQ(console::CacheFailureText(console::CacheFolderOfOther), folder.path() + " belongs to another user");
+  ASSERT_EQ(chown(folder.path().c_str(), geteuid(), getegid()), 0);
   MakeEntry(root, source, 100, 1000);  // a finished book, planted by the other user
   const std::string planted = root + "/" + console::CacheEntryName(source);
   ASSERT_EQ(chown(planted.c_str(), other->pw_uid, other->pw_gid), 0);
