@@ -1,5 +1,7 @@
 #include "bind/conversion/transliteration.h"
 
+#include "bind/conversion/korean_romanization.h"
+
 #include <unicode/translit.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
@@ -39,6 +41,8 @@ icu::Transliterator* LatinTransliterator() {
 
 bool IsKana(char32_t c) { return c >= U'\u3040' && c <= U'\u30FF'; }
 
+
+
 // kakasi's readings, words apart: kanji, hiragana, katakana and their signs in ASCII.
 // It reads and writes EUC-JP; what EUC-JP lacks is left for ICU.
 bool ReadJapanese(icu::UnicodeString& text) {
@@ -73,7 +77,15 @@ bool ReadJapanese(icu::UnicodeString& text) {
 
 std::string Transliterate(const std::u32string& text) {
   icu::UnicodeString unicode;
-  for (char32_t c : text) unicode.append(static_cast<UChar32>(c));
+  for (size_t k = 0; k < text.size();) {
+    if (!IsHangulSyllable(text[k])) {
+      unicode.append(static_cast<UChar32>(text[k++]));
+      continue;
+    }
+    std::u32string word;
+    while (k < text.size() && IsHangulSyllable(text[k])) word += text[k++];
+    unicode.append(icu::UnicodeString::fromUTF8(RomanizedKorean(word)));
+  }
   for (char32_t c : text)
     if (IsKana(c)) {
       ReadJapanese(unicode);

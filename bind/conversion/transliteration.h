@@ -1,9 +1,10 @@
 #pragma once
 // Characters of other scripts written in Latin letters. Through ICU: Russian Cyrillic as
 // BGN writes it (zh, sh, shch, ch, ya: the letters that tell words apart are kept), then
-// "Any-Latin; Latin-ASCII" for Greek, Korean, the other scripts
-// and the Latin letters a code page lacks. Japanese text (a run with kana in it) is read
-// by kakasi first, so that its kanji get Japanese readings, not Chinese ones.
+// "Any-Latin; Latin-ASCII" for Greek, the other scripts and the Latin letters a code page
+// lacks. Japanese text (a run with kana in it) is read
+// by kakasi first, so that its kanji get Japanese readings, not Chinese ones; Korean is
+// written in the Revised Romanization (korean_romanization.h).
 #include <string>
 
 namespace bind {

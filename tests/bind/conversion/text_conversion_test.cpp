@@ -228,6 +228,10 @@ TEST(TextConversion, OtherScriptsAreWrittenAsTheirReadersWriteThemInLatin) {
        "My zhili, shchuka, chay, yar"},
       {"Japanese gets Japanese readings", "\u4E3B\u8981\u306A\u9053", "shuyou na michi"},
       {"Japanese kanji without kana stay as ICU reads them", "\u4E3B\u8981", "zhu yao"},
+      {"Korean in the Revised Romanization", "\uD55C\uAD6D\uC5B4 \uC0AC\uB78C", "hangugeo saram"},
+      {"Korean finals at the end and carried over", "\uC11C\uC6B8 \uAE40\uCE58 \uC5C6\uC5B4 \uC88B\uC544",
+       "seoul gimchi eopseo joa"},
+      {"Korean ng stays and l after l", "\uAC15\uC544\uC9C0 \uC77C\uB9AC", "gangaji illi"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);

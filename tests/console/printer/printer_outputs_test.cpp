@@ -23,6 +23,7 @@
 #include "console/printer/cups_printer.h"
 #include "console/headless/headless_backend.h"
 #include "console/printer/printer_characters.h"
+#include "console/screen/code_pages.h"
 #include "console/files/text_file.h"
 #include "tests/console/printer/print_service_place.h"
 #include "tests/support/temporary_folder.h"
@@ -78,6 +79,31 @@ TEST(PrinterCharacters, UpperHalfIsTheCodePageAsUtf8) {
     EXPECT_EQ(Utf8Of(static_cast<unsigned char>(c)), std::string(out, static_cast<size_t>(to - out))) << c;
   }
   iconv_close(convert);
+}
+
+// A book in another code page is printed as that page's characters.
+TEST(PrinterCharacters, ABookInAnotherCodePageIsPrintedAsItsCharacters) {
+  const struct {
+    int page;
+    const char* iconvName;
+  } pages[] = {{850, "IBM850"}, {852, "IBM852"}, {857, "IBM857"}, {866, "IBM866"}, {737, "CP737"}};
+  for (const auto& page : pages) {
+    console::SetScreenCodePage(page.page);
+    iconv_t convert = iconv_open("UTF-8", page.iconvName);
+    ASSERT_NE(convert, reinterpret_cast<iconv_t>(-1)) << page.iconvName;
+    for (int c = 128; c < 255; ++c) {
+      char in[1] = {static_cast<char>(c)};
+      char out[8];
+      char* from = in;
+      char* to = out;
+      size_t inLeft = 1, outLeft = sizeof out;
+      if (iconv(convert, &from, &inLeft, &to, &outLeft) == static_cast<size_t>(-1)) continue;  // none in the page
+      EXPECT_EQ(Utf8Of(static_cast<unsigned char>(c)), std::string(out, static_cast<size_t>(to - out)))
+          << page.page << " " << c;
+    }
+    iconv_close(convert);
+  }
+  console::SetScreenCodePage(437);
 }
 
 TEST(PrinterCharacters, ControlsKeptOthersAsTheScreenShowsThem) {
