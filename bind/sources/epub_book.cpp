@@ -20,6 +20,7 @@ namespace {
 constexpr size_t XmlDocumentLimit = 16 * 1024 * 1024;  // a package, NCX or navigation document
 constexpr int ChapterTitleCut = 35;
 constexpr int MostNotices = 20;  // lines naming what is skipped; the rest are counted
+constexpr const char* ImageEndings[] = {".jpg", ".jpeg", ".png", ".gif", ".webp", ".svg"};
 
 // A document of the container read as it streams, a fault once it runs past the limit.
 class XmlDocument final : public ByteInput {
@@ -102,6 +103,12 @@ struct OpenBook {
   int pages = 0;                                         // the spine's entries, images included
   // "N pages", for a book of images alone.
   std::string Pages() const { return std::to_string(std::max(pages, 1)) + (pages > 1 ? " pages" : " page"); }
+  // Whether the manifest names images, or the container holds some it does not name.
+  bool HoldsImages() const {
+    return package.images > 0 || std::any_of(std::begin(ImageEndings), std::end(ImageEndings), [&](const char* ending) {
+             return !container.FirstEndingIn(ending).empty();
+           });
+  }
 
  private:
   void FindPackage();
@@ -166,7 +173,7 @@ void OpenBook::ChooseDocuments() {
     return true;
   });
   if (documents.empty()) {
-    if (package.images > 0) throw BindFault{shown + ": holds only images (" + Pages() + "): there is no text to read"};
+    if (HoldsImages()) throw BindFault{shown + ": holds only images (" + Pages() + "): there is no text to read"};
     throw BindFault{shown + ": its spine names no document of text that the book holds"};
   }
   // The documents outside the reading order (linear="no") are left out, unless nothing
@@ -284,7 +291,7 @@ void ReadEpub(const std::string& path, const std::string& shown, ChapterSink& si
     if (!markup) book.notices.Skip(document.path + " is not XML nor HTML: left out");
   }
   book.notices.Finish();
-  if (!watch.SawText() && package.images > 0)
+  if (!watch.SawText() && book.HoldsImages())
     throw BindFault{shown + ": holds only images (" + book.Pages() + "): there is no text to read"};
 }
 

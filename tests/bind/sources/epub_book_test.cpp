@@ -237,6 +237,11 @@ TEST(EpubBook, RefusesBooksThatCannotBeRead) {
                                                           {"i", "i.jpg", "image/jpeg", ""}}, {"p1", "p2"})),
                  "p1.xhtml", Xhtml("<div><img src=\"i.jpg\"/></div>")), "p2.xhtml", Xhtml("<svg><image href=\"i.jpg\"/></svg>")),
        "book.epub: holds only images (2 pages): there is no text to read"},
+      {"images alone, the manifest naming none",
+       with(with(with(sound, "p.opf", Package("3.0", "", {{"p", "p.xhtml", xhtmlType, ""}}, {"p"})), "p.xhtml",
+                 Xhtml("<p><img src=\"scan.PNG\"/></p>")),
+            "scan.PNG", "\x89PNG"),
+       "book.epub: holds only images (1 page): there is no text to read"},
   };
   testing_support::TemporaryFolder folder;
   for (const RefusedCase& test : cases) {
