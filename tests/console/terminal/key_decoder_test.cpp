@@ -244,6 +244,20 @@ const Case cases[] = {
     WithKeys(linuxKeys, Esc + "\t" + Esc + "[[A" + Esc + "[23~" + Esc + "[25~" + Esc + "[34~", {0, 15, 0, 59, 0, 84, 0, 86, 0, 93}),
     {{{0, Esc + "[2"}, {5, "3"}, {10, "~"}}, 100, {0, 84}, &urxvtKeys},
     {{{0, Esc + "[2"}, {30, ""}}, 100, {}, &urxvtKeys},
+    // Alt with P and ]; and answers to the start's queries that came late, eaten up to
+    // their BEL or ESC \ (urxvt ends them with an Esc alone), the keys around them kept.
+    At0(Esc + "P" + Esc + "Px" + Esc + "]" + Esc + "]a" + Esc + Esc + "P", {0, 25, 0, 25, 'x', 0, 27, 0, 27, 'a', 27, 0, 25}),
+    At0("a" + Esc + "P>|XTerm(379)" + Esc + "\\b", {'a', 'b'}),
+    At0(Esc + "]4;1;rgb:cdcd/0000/0000\a" + "c" + Esc + "]4;12;rgb:5c5c/5c5c/ffff" + Esc + "\\d", {'c', 'd'}),
+    At0(Esc + "]4;1;rgb:cdcd/0000/0000" + Esc + Esc + "[?1;2c" + "e" + Esc + "]4;2;rgb:0000/cdcd/0000" + Esc, {'e'}),
+    {{{0, Esc + "P>|foot(1."}, {5, "16)" + Esc}, {10, "\\f"}}, 100, {'f'}},
+    {{{0, Esc + "]4;1;rgb:cd"}, {30, ""}, {40, "g"}}, 100, {'g'}},
+    // One longer than any answer ends after 256 bytes, and what follows is keys again.
+    At0(Esc + "]1" + std::string(300, 'z') + "h", [] {
+      std::vector<int> keys(300 - 257, 'z');
+      keys.push_back('h');
+      return keys;
+    }()),
     // Unknown sequences are swallowed whole, the keys around them kept.
     At0(Esc + "[99~a", {'a'}),
     At0("b" + Esc + "[1;5E" + Esc + "[G" + Esc + "Oz" + Esc + "[[Zc", {'b', 'c'}),
