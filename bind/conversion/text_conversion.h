@@ -79,6 +79,8 @@ class TextConversion {
     }
     PutOut(byte);
   }
+  // Put for each byte of a run of printable ASCII.
+  void PutPlain(std::string_view bytes);
   void PutOut(char byte) {
     wordBefore_ = IsWordByte(byte) || (byte == ' ' && wordBefore_);
     ++column_;
