@@ -127,10 +127,12 @@ void CheckBookFolder(int folder, const std::string& shown, const std::vector<std
 
 // The code page --code-page names, or the one that holds most of the book's text: the
 // title lines and menu titles given, and each input read through once to count its
-// characters (standard input, read once only, by its first bytes).
-int ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<InputFile>>& inputs,
-                   const SourceChoices& choices) {
-  if (arguments.codePage != 0) return arguments.codePage;
+// characters (standard input, read once only, by its first bytes); and whether the text
+// is Japanese, told by its kana.
+void ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<InputFile>>& inputs,
+                    const SourceChoices& choices, BookLayout& layout) {
+  layout.codePage = arguments.codePage;
+  if (arguments.codePage != 0) return;
   CodePageCensus census;
   for (const std::string& line : arguments.titleLines) CountLine(line, census);
   for (const std::string& line : arguments.chapterTitles) CountLine(line, census);
@@ -147,7 +149,8 @@ int ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<I
     }
     sink.Finish();
   }
-  return census.Choice();
+  layout.codePage = census.Choice();
+  layout.japanese = census.SawKana();
 }
 
 // Bytes after compressed data that begin no other stream of it are left out, as the
@@ -271,8 +274,8 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     if (!spanFiles) MeasureStandardInput(inputs, measures, counts, arguments, choices);
     const std::vector<MeasuredChapter> spanned = spanFiles ? AllChapters(measures, arguments.files) : std::vector<MeasuredChapter>();
     const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
-    layout.codePage = ChooseCodePage(arguments, inputs, choices);
-    layout.titleLines = ConvertTitleLines(arguments.titleLines, layout.titleCounts, layout.codePage);
+    ChooseCodePage(arguments, inputs, choices, layout);
+    layout.titleLines = ConvertTitleLines(arguments.titleLines, layout.titleCounts, layout.codePage, layout.japanese);
     RemoveLeftovers(folder.Descriptor(), shown, kept);
     const OldBook old = ReadOldBook(folder.Descriptor(), shown);
     std::vector<std::string> names;

@@ -136,8 +136,7 @@ long long PassMoves(std::string_view text, long long most, console::TextPlace& m
 // more lines before it shows that the chapter holds them. The file is taken straight to
 // the start of the last but one of the moves so shown, up to most moves from the file's
 // place, so that passing on from there passes at least one move, and finds where the
-// last one passed begins; the moves after it are passed one by one, as they were noted
-// up to the end the last time. Returns the moves gone over (0 when the places show no more
+// last one passed begins. Returns the moves gone over (0 when the places show no more
 // than one), or -1 when the chapter no longer holds them.
 long long GoOverNotedMoves(long long most) {
   constexpr long long Far = 1LL << 61;
@@ -177,10 +176,20 @@ void PageForwardUntil(std::string_view text, long long mostMoves) {
   console::TextPlace move = goneOver > 0 ? console::PlaceOf(chapterFile) : start;
   console::TextPlace movePassed;
   long long movesPassed = -1;
-  if (goneOver >= 0) {
-    const long long passed =
-        PassMoves(text, mostMoves - 1 - goneOver, movePassed, move, fileLineMark + goneOver * MoveLines, goneOver == 0);
-    if (passed > 0 || goneOver == 0) movesPassed = passed < 0 ? passed : goneOver + passed;
+  if (goneOver == 0) {
+    movesPassed = PassMoves(text, mostMoves - 1, movePassed, move, fileLineMark, true);
+  } else if (goneOver > 0) {
+    // Past the noted places the chapter may go on far: after a run's worth of moves one
+    // by one, the rest are passed in runs again.
+    const long long left = mostMoves - 1 - goneOver;
+    long long passed = PassMoves(text, left < MovesARun ? left : MovesARun, movePassed, move,
+                                 fileLineMark + goneOver * MoveLines, false);
+    if (passed == MovesARun && left > MovesARun) {
+      const long long further = PassMoves(text, left - MovesARun, movePassed, move,
+                                          fileLineMark + (goneOver + passed) * MoveLines, true);
+      passed = further < 0 ? -1 : passed + further;
+    }
+    if (passed > 0) movesPassed = goneOver + passed;
   }
   if (movesPassed == 0) {
     console::ReturnToPlace(chapterFile, move);

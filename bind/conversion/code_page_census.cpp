@@ -13,6 +13,7 @@ constexpr size_t KeptAnswers = 4096;
 
 void CodePageCensus::Count(char32_t c) {
   if (c < 128 || c == NoBreakSpace) return;
+  if (c >= U'\u3040' && c <= U'\u30FF') ++kana_;
   auto found = pagesOf_.find(c);
   if (found == pagesOf_.end()) {
     if (pagesOf_.size() >= KeptAnswers) pagesOf_.clear();

@@ -20,9 +20,12 @@ class CodePageCensus {
   int Choice() const;
   // How many of the characters counted the page holds.
   long long Held(int page) const;
+  // Whether hiragana or katakana were counted: the text is Japanese.
+  bool SawKana() const { return kana_ > 0; }
 
  private:
   std::array<long long, CodePageCount> held_{};
+  long long kana_ = 0;
   // Which pages have a character (a bit for each), as found so far; emptied when it grows large.
   std::unordered_map<char32_t, unsigned> pagesOf_;
 };

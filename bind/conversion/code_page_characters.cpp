@@ -56,7 +56,7 @@ bool CodePageCharacters::Direct(char32_t c, std::string_view& bytes, ConversionC
 }
 
 CodePageCharacters::RunAnswer CodePageCharacters::FindTransliterated(const std::u32string& run) {
-  const std::string latin = Transliterate(run);
+  const std::string latin = Transliterate(run, japanese_);
   RunAnswer answer{"", 0};
   ConversionCounts ignored;
   for (size_t at = 0; at < latin.size();) {

@@ -16,6 +16,11 @@ namespace bind {
 class CodePageCharacters {
  public:
   explicit CodePageCharacters(int page) : page_(page) {}
+  // The text is Japanese: kanji are read as Japanese even in a run without kana.
+  void ReadKanjiAsJapanese() {
+    japanese_ = true;
+    runs_.clear();
+  }
   // The code page's bytes for c (code 128 and above; possibly none), counted in counts;
   // false when neither the code page nor the table has it: c belongs in a run.
   bool Direct(char32_t c, std::string_view& bytes, ConversionCounts& counts);
@@ -36,6 +41,7 @@ class CodePageCharacters {
   std::optional<std::string> StandInFor(char32_t c) const;
   RunAnswer FindTransliterated(const std::u32string& run);
   int page_;
+  bool japanese_ = false;
   // What was found so far; each emptied when it grows large.
   std::unordered_map<char32_t, DirectAnswer> direct_;
   std::unordered_map<std::u32string, RunAnswer> runs_;

@@ -255,10 +255,11 @@ void TextConversion::Finish() {
   if (!titleFound_) title_.clear();
 }
 
-std::string ConvertLine(std::string_view utf8, ConversionCounts& counts, int page) {
+std::string ConvertLine(std::string_view utf8, ConversionCounts& counts, int page, bool japanese) {
   JoinedLines joined;
   {
     TextConversion conversion(Encoding::Utf8, joined, page);
+    if (japanese) conversion.ReadKanjiAsJapanese();
     conversion.Write(utf8);
     conversion.Finish();
     const ConversionCounts& found = conversion.Counts();

@@ -32,6 +32,8 @@ class TextConversion {
   // given out.
   TextConversion(Encoding from, LineOutput& output, CodePageCensus& census)
       : TextConversion(from, output) { census_ = &census; }
+  // The text is Japanese (its kanji read as Japanese words, not Chinese ones).
+  void ReadKanjiAsJapanese() { characters_.ReadKanjiAsJapanese(); }
   // Text in the encoding given at the start; pieces may end anywhere, even inside a
   // character or a CR LF.
   void Write(std::string_view bytes) { Take(bytes, from_); }
@@ -123,7 +125,8 @@ class TextConversion {
 };
 
 // One line of UTF-8 text (a title) in the code page, its tabs expanded.
-std::string ConvertLine(std::string_view utf8, ConversionCounts& counts, int page = console::DefaultCodePage);
+std::string ConvertLine(std::string_view utf8, ConversionCounts& counts, int page = console::DefaultCodePage,
+                        bool japanese = false);
 
 // A line without the blanks at its ends, cut to 80 characters: a chapter title, for the
 // menu to cut.

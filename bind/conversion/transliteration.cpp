@@ -10,6 +10,7 @@ extern "C" {
 #include <libkakasi.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -40,6 +41,8 @@ icu::Transliterator* LatinTransliterator() {
 }
 
 bool IsKana(char32_t c) { return c >= U'\u3040' && c <= U'\u30FF'; }
+
+bool IsKanji(char32_t c) { return (c >= U'\u4E00' && c <= U'\u9FFF') || (c >= U'\u3400' && c <= U'\u4DBF'); }
 
 
 
@@ -75,7 +78,7 @@ bool ReadJapanese(icu::UnicodeString& text) {
 
 }  // namespace
 
-std::string Transliterate(const std::u32string& text) {
+std::string Transliterate(const std::u32string& text, bool japanese) {
   icu::UnicodeString unicode;
   for (size_t k = 0; k < text.size();) {
     if (!IsHangulSyllable(text[k])) {
@@ -86,11 +89,7 @@ std::string Transliterate(const std::u32string& text) {
     while (k < text.size() && IsHangulSyllable(text[k])) word += text[k++];
     unicode.append(icu::UnicodeString::fromUTF8(RomanizedKorean(word)));
   }
-  for (char32_t c : text)
-    if (IsKana(c)) {
-      ReadJapanese(unicode);
-      break;
-    }
+  if (std::ranges::any_of(text, IsKana) || (japanese && std::ranges::any_of(text, IsKanji))) ReadJapanese(unicode);
   icu::Transliterator* transliterator = LatinTransliterator();
   if (transliterator != nullptr) transliterator->transliterate(unicode);
   std::string utf8;

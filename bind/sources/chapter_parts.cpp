@@ -60,12 +60,30 @@ bool IsRoman(std::string_view word) {
   return word.find_first_not_of(upper ? "IVXLCDM" : "ivxlcdm") == std::string_view::npos;
 }
 
+// A number in English words ("Twelve", "TWENTY-ONE"), as headings write it after a word.
+bool IsNumberWord(std::string_view word) {
+  constexpr std::string_view numbers[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                                          "ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen",
+                                          "seventeen", "eighteen", "nineteen", "twenty", "thirty", "forty", "fifty",
+                                          "sixty", "seventy", "eighty", "ninety", "hundred"};
+  if (word.empty() || word.size() > 24) return false;
+  for (size_t at = 0; at <= word.size();) {
+    const size_t end = std::min(word.find('-', at), word.size());
+    const std::string_view part = word.substr(at, end - at);
+    if (std::ranges::none_of(numbers, [part](std::string_view number) { return SameWord(part, number); })) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 // A heading's number: the word before it (perhaps none) and the number, where the title
-// starts with them ("CHAPTER III. The Road": "CHAPTER", "III"; "12. Pools": "", "12").
+// starts with them ("CHAPTER III. The Road": "CHAPTER", "III"; "12. Pools": "", "12";
+// "PART TWO": "PART", "TWO").
+enum class NumberKind { Arabic, Roman, Words };
 struct HeadingNumber {
   std::vector<std::string_view> before;  // the words before the number
   std::string_view number;
-  bool roman = false;
+  NumberKind kind = NumberKind::Arabic;
 };
 
 bool FindNumber(std::string_view title, HeadingNumber& found) {
@@ -73,10 +91,11 @@ bool FindNumber(std::string_view title, HeadingNumber& found) {
   for (size_t k = 0; k < words.size() && k < 4; ++k) {
     const std::string_view bare = Bare(words[k]);
     const bool arabic = IsArabic(bare), roman = !arabic && IsRoman(bare) && (k > 0 || bare != words[k]);
-    if (arabic || roman) {
+    const bool spelt = !arabic && !roman && k > 0 && IsNumberWord(bare);
+    if (arabic || roman || spelt) {
       found.before.assign(words.begin(), words.begin() + static_cast<long>(k));
       found.number = bare;
-      found.roman = roman;
+      found.kind = arabic ? NumberKind::Arabic : roman ? NumberKind::Roman : NumberKind::Words;
       return true;
     }
     if (!IsLetter(bare.empty() ? ' ' : bare.front())) return false;
@@ -103,11 +122,14 @@ std::string Plural(std::string_view word) {
 // titles start with a number of one kind, after the same words.
 bool NumberedRange(std::string_view first, std::string_view last, std::string& title) {
   HeadingNumber a, b;
-  if (!FindNumber(first, a) || !FindNumber(last, b) || a.roman != b.roman || a.before.size() != b.before.size())
+  if (!FindNumber(first, a) || !FindNumber(last, b) || a.kind != b.kind || a.before.size() != b.before.size())
     return false;
   for (size_t k = 0; k < a.before.size(); ++k)
     if (!SameWord(Bare(a.before[k]), Bare(b.before[k]))) return false;
-  const std::string numbers = std::string(a.number) + " to " + std::string(b.number);
+  const auto written = [](const HeadingNumber& n) {
+    return n.kind == NumberKind::Words ? TitleCased(n.number) : std::string(n.number);
+  };
+  const std::string numbers = written(a) + " to " + written(b);
   std::string words;
   for (size_t k = 0; k + 1 < a.before.size(); ++k) words += std::string(Bare(a.before[k])) + " ";
   const std::string named = a.before.empty() ? "Chapters" : Plural(Bare(a.before.back()));

@@ -18,7 +18,7 @@ namespace bind {
 namespace {
 
 constexpr size_t XmlDocumentLimit = 16 * 1024 * 1024;  // a package, NCX or navigation document
-constexpr int ChapterTitleCut = 35;
+constexpr int ChapterTitleCut = 80;  // kept for the menu, which cuts it before a word
 constexpr int MostNotices = 20;  // lines naming what is skipped; the rest are counted
 constexpr const char* ImageEndings[] = {".jpg", ".jpeg", ".png", ".gif", ".webp", ".svg"};
 

@@ -68,12 +68,13 @@ void CheckTitleLines(const std::vector<std::string>& given) {
         throw BindFault{"title line " + std::to_string(k + 1) + " holds a control character (a tab or a line end?)"};
 }
 
-std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts, int page) {
+std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts, int page,
+                                           bool japanese) {
   CheckTitleLines(given);
   std::vector<std::string> lines;
   for (const std::string& line : given) {
     const std::string number = std::to_string(lines.size() + 1);
-    std::string converted = ConvertLine(line, counts, page);
+    std::string converted = ConvertLine(line, counts, page, japanese);
     if (converted.size() > TitleLineLength)
       throw BindFault{"title line " + number + " has " + std::to_string(converted.size()) +
                       " characters; the title box takes at most " + std::to_string(TitleLineLength)};
@@ -107,7 +108,7 @@ void BookWriter::SuggestTitleLines(const std::vector<std::string>& lines) {
   if (layout_.titleLinesGiven || !layout_.titleLines.empty()) return;
   for (const std::string& line : lines) {
     if (static_cast<int>(layout_.titleLines.size()) == MaxTitleLines) break;
-    std::string converted = ChapterTitle(ConvertLine(line, inputs_.back().counts, layout_.codePage));
+    std::string converted = ChapterTitle(ConvertLine(line, inputs_.back().counts, layout_.codePage, layout_.japanese));
     converted.resize(std::min(converted.size(), TitleLineLength));
     layout_.titleLines.push_back(std::move(converted));
   }
@@ -158,6 +159,7 @@ void BookWriter::BeginChapter(std::string_view title) {
   const std::string name = FreeName(number);
   file_ = std::make_unique<PassingFile>(folder_, shown_ + "/" + name);
   conversion_.emplace(from_, *file_, layout_.codePage);
+  if (layout_.japanese) conversion_->ReadKanjiAsJapanese();
   givenTitle_ = CleanTitle(title);
   if (!MayTitleAChapter(givenTitle_)) givenTitle_.clear();  // an image's alt text: the text's own line instead
   chapters_.push_back({"", name, file_->Name(), false, "", false, ChapterFileName(inputPath_, number)});
@@ -197,7 +199,7 @@ void BookWriter::EndChapter() {
     chapters_.pop_back();
   } else {
     ++inputChapters_;
-    chapter.title = givenTitle_.empty() ? conversion_->Title() : ChapterTitle(ConvertLine(givenTitle_, total, layout_.codePage));
+    chapter.title = givenTitle_.empty() ? conversion_->Title() : ChapterTitle(ConvertLine(givenTitle_, total, layout_.codePage, layout_.japanese));
     chapter.fromFirstLine = givenTitle_.empty();
     chapter.titledByText = !chapter.title.empty();
     if (chapter.title.empty() && inputPath_ != "-") {
@@ -271,7 +273,7 @@ int BookWriter::Commit(std::ostream& errors) {
   std::vector<ChapterTitleSource> found;
   for (const Chapter& chapter : chapters_) found.push_back({chapter.title, chapter.fromFirstLine, chapter.file});
   book.chapterTitles = MenuTitles(found, layout_.chapterTitles, [this](std::string_view utf8) {
-    return ChapterTitle(ConvertLine(utf8, layout_.titleCounts, layout_.codePage));
+    return ChapterTitle(ConvertLine(utf8, layout_.titleCounts, layout_.codePage, layout_.japanese));
   });
   std::vector<CommittedChapter> committed;
   for (const Chapter& chapter : chapters_) {

@@ -17,6 +17,7 @@ namespace bind {
 
 struct BookLayout {
   int codePage = 437;                   // the book's
+  bool japanese = false;                // its text holds kana: kanji are read as Japanese
   std::vector<std::string> titleLines;  // in the code page, as -t gave them; none when not given
   bool titleLinesGiven = false;
   ConversionCounts titleCounts;          // of the -t lines
@@ -93,6 +94,7 @@ class BookWriter final : public ChapterSink {
 void CheckTitleLines(const std::vector<std::string>& given);
 // The title lines given (UTF-8) in the code page; a fault for a control character or a
 // line too long for the title box.
-std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts, int page);
+std::vector<std::string> ConvertTitleLines(const std::vector<std::string>& given, ConversionCounts& counts, int page,
+                                           bool japanese);
 
 }  // namespace bind

@@ -486,7 +486,7 @@ void ContinueEscape(KeyDecoder& d, Byte b, Output& out) {
   }
   if (n == 1) return;  // ESC ESC: what follows tells
   if (n == 2) {
-    if (b == '[' || b == 'O') return;
+    if (b == '[' || b == 'O' || b == 'P' || b == ']') return;
     if (start == 1) {
       ClearPending(d);
       if (b < ' ' || b == 127) {
@@ -517,6 +517,19 @@ void ContinueEscape(KeyDecoder& d, Byte b, Output& out) {
       Emit(out, Escape);
       Feed(d, b, out);
     }
+    return;
+  }
+  if (n == 3 && (p[1] == 'P' || p[1] == ']')) {
+    ClearPending(d);
+    if ((p[1] == 'P' && b == '>') || (p[1] == ']' && b >= '0' && b <= '9')) {
+      d.inString = true;  // an answer to a query
+      d.stringLength = 0;
+      return;
+    }
+    // Alt with P or ], then the key of its own.
+    if (alt != 0) Emit(out, Escape);
+    EmitAltCharacter(p[1], out);
+    Feed(d, b, out);
     return;
   }
   if (p[1] != '[' && p[1] != 'O') {
@@ -570,7 +583,30 @@ void ContinueUtf8(KeyDecoder& d, Byte b, Output& out) {
   if (code >= 0) Emit(out, static_cast<Byte>(code));
 }
 
+// Pre: inside a control string. Its end is BEL or ESC \; an Esc before anything else
+// ends it too (urxvt ends its answers so) and begins what follows. One longer than any
+// answer ends where it is, so that keys are never eaten for long.
+void ContinueString(KeyDecoder& d, Byte b, Output& out) {
+  constexpr int LongestAnswer = 256;
+  if (d.stringEscape) {
+    d.inString = d.stringEscape = false;
+    if (b == '\\') return;
+    Feed(d, Escape, out);
+    Feed(d, b, out);
+    return;
+  }
+  if (b == 7 || ++d.stringLength > LongestAnswer) {
+    d.inString = false;
+    return;
+  }
+  if (b == Escape) d.stringEscape = true;
+}
+
 void Feed(KeyDecoder& d, Byte b, Output& out) {
+  if (d.inString) {
+    ContinueString(d, b, out);
+    return;
+  }
   if (d.discarding) {
     if (IsParameterOrIntermediate(b)) return;
     d.discarding = false;
@@ -611,6 +647,7 @@ void Settle(KeyDecoder& d, Output& out) {
   }
   ClearPending(d);
   d.discarding = false;
+  d.inString = d.stringEscape = false;
 }
 
 }  // namespace
@@ -639,7 +676,7 @@ int DecodeKeys(KeyDecoder& decoder, KeyInput& input, long long nowMicros, Byte* 
 }
 
 long long SettleDeadline(const KeyDecoder& decoder) {
-  if (decoder.pendingCount == 0 && !decoder.discarding) return -1;
+  if (decoder.pendingCount == 0 && !decoder.discarding && !decoder.inString) return -1;
   return decoder.lastByteMicros + EscapeQuietMicros;
 }
 

@@ -71,6 +71,11 @@ struct KeyDecoder {
   int pendingCount = 0;
   long long lastByteMicros = 0;  // when the last pending byte was read
   bool discarding = false;       // inside an overlong sequence, eating it up to its end
+  // Inside a control string (a DCS or OSC answer to a query, come late), eating it up to
+  // its BEL or ESC \: how many bytes of it were eaten, and whether the last was an Esc.
+  bool inString = false;
+  bool stringEscape = false;
+  int stringLength = 0;
   const KeyStringTable* keyStrings = nullptr;  // the terminal's own, or none
 };
 
@@ -87,6 +92,8 @@ void UseKeyStrings(KeyDecoder& decoder, const KeyStringTable* table);
 // character; followed by Enter, Backspace, Tab or another Esc, it is Alt with that key;
 // followed by another control byte, it is Alt with the letter or sign of that control
 // (Ctrl+Alt+A sends Esc and Ctrl-A).
+// ESC P > and ESC ] with a digit begin a terminal's answer to a query (XTVERSION, a
+// palette entry), not a key: it is eaten up to its end.
 // A pending Esc or unfinished sequence is settled once nowMicros is
 // EscapeQuietMicros past its last byte: a lone Esc becomes 27, anything else is dropped.
 int DecodeKeys(KeyDecoder& decoder, KeyInput& input, long long nowMicros, Byte* out, int room);

@@ -136,4 +136,14 @@ TEST(CodePageChoice, StandInsAreWrittenInThePageChosen) {
   EXPECT_EQ(Shown(FirstLine(FileBytes("book/01text.txt")), 866), "Жук ─┌ ∙");
 }
 
+// A text with kana is Japanese throughout: a heading of kanji alone, and a menu title
+// given, get Japanese readings too.
+TEST(CodePageChoice, AJapaneseTextsKanjiAreReadAsJapaneseEverywhere) {
+  BookFolder folder;
+  folder.Write("text.txt", "\u4E3B\u8981\n\n\u79C1\u306F\u672C\u3092\u8AAD\u3080\u3002\n");
+  ASSERT_EQ(Bind({"-c", "\u4E3B\u8981", "-o", "book", "text.txt"}).status, 0);
+  EXPECT_EQ(FirstLine(FileBytes("book/01text.txt")), "shuyou");
+  EXPECT_EQ(ConfigLine(FileBytes("book/book.cfg"), 8), "shuyou");
+}
+
 }  // namespace

@@ -389,4 +389,19 @@ TEST_F(LineWindow, MovesOnOverLinesReadBeforeGoStraightToTheirNotedPlaces) {
   }
 }
 
+// Places noted over part of a chapter only: End goes over them, then on to the end.
+TEST_F(LineWindow, EndPastTheNotedPlacesGoesOnToTheChaptersEnd) {
+  const long long chapterLines = 200000;
+  for (int moves : {3, 66, 150}) {
+    SCOPED_TRACE(std::to_string(moves) + " moves read before");
+    LoadAndMoveForward(chapterLines, moves);
+    viewer::LoadChapterStart();
+    viewer::current = 376;
+    viewer::PageForwardUntil({});
+    ASSERT_FALSE(viewer::moreAfter);
+    ASSERT_EQ(WindowProblems(chapterLines), "");
+    EXPECT_EQ(viewer::lines[viewer::lastLine].view(), LineText(chapterLines));
+  }
+}
+
 }  // namespace

@@ -273,3 +273,19 @@ TEST(TextConversion, DashesBetweenWordsAreDoubledAndSectionSignsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kanji are read as Japanese beside kana, and everywhere in a text known to be Japanese.
+TEST(TextConversion, KanjiInAJapaneseTextAreReadAsJapanese) {
+  const std::string text = "\u4E3B\u8981\n\u4E3B\u8981\u306A\u9053\n\u4E3B\u8981\n";
+  EXPECT_EQ(Convert(text, Encoding::Utf8).lines, (Lines{"zhu yao", "shuyou na michi", "zhu yao"}));
+  CollectedLines collected;
+  bind::TextConversion conversion(Encoding::Utf8, collected);
+  conversion.ReadKanjiAsJapanese();
+  conversion.Write(text);
+  conversion.Finish();
+  EXPECT_EQ(collected.lines, (Lines{"shuyou", "shuyou na michi", "shuyou"}));
+}
+
+}  // namespace

@@ -185,6 +185,19 @@ TEST_F(BindingKinds, ManyChaptersJoinedIntoParts) {
                                                           "Chapters 21 to 30"}));
 }
 
+// An EPUB's chapters joined into parts: a long heading is cut before a word, not where
+// its measure stopped.
+TEST_F(BindingKinds, AnEpubsLongHeadingsAreCutBeforeAWordInItsParts) {
+  MakeZip(In("long.epub"), Epub("<dc:title>Long</dc:title>",
+                                {{"", "<h1>A Remarkably Long Heading For The Opening Chapter</h1><p>" +
+                                          std::string(5000, 'a') + "</p>"},
+                                 {"", "<h1>Second</h1><p>b</p>"},
+                                 {"", "<h1>Third</h1><p>c</p>"}}));
+  const BindRun run = Bind({"-o", BookPath(), "--max-chapters", "2", In("long.epub")});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"A Remarkably Long Heading For The", "Second - Third"}));
+}
+
 // A navigation page or a table of contents is no chapter title: it goes on in the chapter
 // before it, or is titled by the one after it, unless it is all there is.
 TEST_F(BindingKinds, NavigationPagesAreNoChapters) {

@@ -64,6 +64,9 @@ TEST(ChapterParts, TitlesPartsByTheRangeTheyHold) {
       {{"I. Loomings", "III. The Spouter"}, "Chapters I to III"},
       {{"12. Pools", "14. Build outputs"}, "Chapters 12 to 14"},
       {{"Book 2: The Sea", "Book 4: The Shore"}, "Books 2 to 4"},
+      {{"CHAPTER ONE", "CHAPTER TWENTY-ONE. Home"}, "Chapters One to Twenty-one"},
+      {{"One Day", "Two Days"}, "One Day - Two Days"},
+      {{"Chapter 9", "Chapter Ten"}, "Chapter 9 - Chapter Ten"},
       {{"Santi Parva Section 1", "Santi Parva Section 8"}, "Santi Parva Sections 1 to 8"},
       {{"santi parva", "santi parva adhyaya"}, "Santi Parva"},
       {{"The Ninja build system", "Philosophical overview"}, "The Ninja build - Philosophical"},
@@ -71,7 +74,7 @@ TEST(ChapterParts, TitlesPartsByTheRangeTheyHold) {
       {{"Chapter 3", "Epilogue"}, "Chapter 3 - Epilogue"},
       {{"THE LONG HARBOUR", "CHAPTER III. The Gull Rope"}, "THE LONG HARBOUR - CHAPTER III"},
       {{"Copyright (c) The Regents of the University", "", true}, "Copyright (c) The Regents of the"},
-      {{"", ""}, "Part 13"},
+      {{"", ""}, "Part 16"},
   };
   std::vector<bind::PartEnds> parts;
   for (const auto& [ends, title] : cases) parts.push_back(ends);

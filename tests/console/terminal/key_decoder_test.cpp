@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "console/terminal/key_decoder.h"
+
+#include "console/screen/code_pages.h"
 #include "console/terminal/terminfo_key_strings.h"
 
 namespace {
@@ -244,6 +246,20 @@ const Case cases[] = {
     WithKeys(linuxKeys, Esc + "\t" + Esc + "[[A" + Esc + "[23~" + Esc + "[25~" + Esc + "[34~", {0, 15, 0, 59, 0, 84, 0, 86, 0, 93}),
     {{{0, Esc + "[2"}, {5, "3"}, {10, "~"}}, 100, {0, 84}, &urxvtKeys},
     {{{0, Esc + "[2"}, {30, ""}}, 100, {}, &urxvtKeys},
+    // Alt with P and ]; and answers to the start's queries that came late, eaten up to
+    // their BEL or ESC \ (urxvt ends them with an Esc alone), the keys around them kept.
+    At0(Esc + "P" + Esc + "Px" + Esc + "]" + Esc + "]a" + Esc + Esc + "P", {0, 25, 0, 25, 'x', 0, 27, 0, 27, 'a', 27, 0, 25}),
+    At0("a" + Esc + "P>|XTerm(379)" + Esc + "\\b", {'a', 'b'}),
+    At0(Esc + "]4;1;rgb:cdcd/0000/0000\a" + "c" + Esc + "]4;12;rgb:5c5c/5c5c/ffff" + Esc + "\\d", {'c', 'd'}),
+    At0(Esc + "]4;1;rgb:cdcd/0000/0000" + Esc + Esc + "[?1;2c" + "e" + Esc + "]4;2;rgb:0000/cdcd/0000" + Esc, {'e'}),
+    {{{0, Esc + "P>|foot(1."}, {5, "16)" + Esc}, {10, "\\f"}}, 100, {'f'}},
+    {{{0, Esc + "]4;1;rgb:cd"}, {30, ""}, {40, "g"}}, 100, {'g'}},
+    // One longer than any answer ends after 256 bytes, and what follows is keys again.
+    At0(Esc + "]1" + std::string(300, 'z') + "h", [] {
+      std::vector<int> keys(300 - 257, 'z');
+      keys.push_back('h');
+      return keys;
+    }()),
     // Unknown sequences are swallowed whole, the keys around them kept.
     At0(Esc + "[99~a", {'a'}),
     At0("b" + Esc + "[1;5E" + Esc + "[G" + Esc + "Oz" + Esc + "[[Zc", {'b', 'c'}),
@@ -279,6 +295,17 @@ TEST(KeyDecoderTest, DecodesEachCaseOfTheTable) {
     SCOPED_TRACE(Describe(c.pieces, c.endMillis));
     EXPECT_EQ(DecodeCase(c), c.expected);
   }
+}
+
+// A typed character is taken into the screen's code page: Cyrillic in 866, where é is
+// none; in 437 the other way round.
+TEST(KeyDecoderTest, TypedCharactersAreTakenIntoTheScreensCodePage) {
+  const std::string typed = "\xD0\x96\xD1\x8F\xC3\xA9" "a";  // Ж я é a
+  console::SetScreenCodePage(866);
+  EXPECT_EQ(DecodeCase(At0(typed, {})), (std::vector<int>{0x86, 0xEF, 'a'}));
+  EXPECT_EQ(DecodeCase(At0(Esc + "\xD0\x96", {})), (std::vector<int>{27, 0x86}));
+  console::SetScreenCodePage(437);
+  EXPECT_EQ(DecodeCase(At0(typed, {})), (std::vector<int>{0x82, 'a'}));
 }
 
 TEST(KeyDecoderTest, SettlesPendingBytesAtTheQuietTime) {
