@@ -130,9 +130,7 @@ std::vector<MeasuredChapter> MeasureAndCount(InputFile& input, const SourceChoic
                                              CodePageCensus& census) {
   IsUtf16(input.FirstBytes(), plain);
   CensusSink sink(census, plain);
-  std::vector<MeasuredChapter> chapters = MeasureSource(input, choices, &sink);
-  sink.Finish();
-  return chapters;
+  return MeasureSource(input, choices, &sink);
 }
 
 // The code page --code-page names, or the one that holds most of the book's text: the
@@ -145,8 +143,8 @@ void ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<
                     BookLayout& layout) {
   layout.codePage = arguments.codePage;
   if (arguments.codePage != 0) return;
-  for (const std::string& line : arguments.titleLines) CountLine(line, census);
-  for (const std::string& line : arguments.chapterTitles) CountLine(line, census);
+  for (const std::string& line : arguments.titleLines) CountText(line, Encoding::Utf8, census);
+  for (const std::string& line : arguments.chapterTitles) CountText(line, Encoding::Utf8, census);
   for (size_t k = 0; k < inputs.size(); ++k) {
     if (counted[k]) continue;
     InputFile& input = *inputs[k];
@@ -159,7 +157,6 @@ void ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<
       ReadSource(input, sink, choices);
       inputs[k] = std::make_unique<InputFile>(arguments.files[k]);  // from the start again
     }
-    sink.Finish();
   }
   layout.codePage = census.Choice();
   layout.japanese = census.SawKana();

@@ -70,7 +70,7 @@ size_t TextConversion::Decode(std::string_view bytes, size_t stop, Encoding enco
       while (end < stop && IsPrintableAscii(bytes[end])) ++end;
       afterCarriageReturn_ = false;
       lineOpen_ = started_ = true;
-      if (census_ == nullptr) PutPlain(bytes.substr(at, end - at));
+      PutPlain(bytes.substr(at, end - at));
       at = end;
       continue;
     }
@@ -124,11 +124,6 @@ void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding)
   if (c.code == EndOfFileMark) return;  // the reader would end the file there
   if (c.code == ByteOrderMark && first && encoding != Encoding::Latin1 && encoding != Encoding::CodePage437)
     return;  // it says only which UTF it is
-  if (census_ != nullptr) {
-    census_->Count(encoding == Encoding::CodePage437 ? console::CodePage437Glyph(static_cast<console::Byte>(c.code))
-                                                     : c.code);
-    return;
-  }
   if (LeftOut(c.code, encoding)) return;
   lineOpen_ = true;
   if (c.code == EmDash || c.code == HorizontalBar) {
