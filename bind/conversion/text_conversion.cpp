@@ -96,9 +96,6 @@ void TextConversion::PutPlain(std::string_view bytes) {
   if (!run_.empty()) TransliterateRun();
   for (; dashPending_ && !bytes.empty(); bytes.remove_prefix(1)) Put(bytes.front());
   if (bytes.empty()) return;
-  // What PutOut does byte by byte: blanks after a word keep wordBefore_ as it is.
-  const size_t last = bytes.find_last_not_of(' ');
-  if (last != std::string_view::npos) wordBefore_ = IsWordByte(bytes[last]);
   column_ += bytes.size();
   for (size_t k = 0; !titleFound_ && title_.size() < ChapterTitleLength && k < bytes.size(); ++k) TitleByte(bytes[k]);
   breaker_.Put(bytes);
@@ -196,7 +193,7 @@ void TextConversion::TakeDash() {
   if (!run_.empty()) TransliterateRun();
   if (dashPending_) WriteDash(false);
   dashPending_ = true;
-  dashWordBefore_ = wordBefore_;
+  dashWordBefore_ = IsWordByte(breaker_.LastNonBlank());
   dashBlanks_ = 0;
   ++counts_.transliterated;
 }
@@ -224,7 +221,6 @@ void TextConversion::TitleByte(char byte) {
 void TextConversion::EndLine() {
   if (!run_.empty()) TransliterateRun();
   if (dashPending_) WriteDash(false);
-  wordBefore_ = false;
   started_ = true;
   if (!titleFound_ && !title_.empty()) {
     while (!title_.empty() && IsBlank(title_.back())) title_.pop_back();
