@@ -134,8 +134,8 @@ void ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<
   layout.codePage = arguments.codePage;
   if (arguments.codePage != 0) return;
   CodePageCensus census;
-  for (const std::string& line : arguments.titleLines) CountLine(line, census);
-  for (const std::string& line : arguments.chapterTitles) CountLine(line, census);
+  for (const std::string& line : arguments.titleLines) CountText(line, Encoding::Utf8, census);
+  for (const std::string& line : arguments.chapterTitles) CountText(line, Encoding::Utf8, census);
   for (size_t k = 0; k < inputs.size(); ++k) {
     InputFile& input = *inputs[k];
     Encoding plain = arguments.from;
@@ -147,7 +147,6 @@ void ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<
       ReadSource(input, sink, choices);
       inputs[k] = std::make_unique<InputFile>(arguments.files[k]);  // from the start again
     }
-    sink.Finish();
   }
   layout.codePage = census.Choice();
   layout.japanese = census.SawKana();

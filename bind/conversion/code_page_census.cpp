@@ -11,20 +11,29 @@ constexpr size_t KeptAnswers = 4096;
 
 }  // namespace
 
+unsigned CodePageCensus::PagesOf(char32_t c) {
+  if (c < TableEnd && table_[c] != Unknown) return table_[c];
+  if (c >= TableEnd)
+    if (auto found = pagesOf_.find(c); found != pagesOf_.end()) return found->second;
+  unsigned pages = 0;
+  const std::span<const int> numbers = console::CodePages();
+  for (size_t k = 0; k < numbers.size(); ++k)
+    if (console::CodePageByte(numbers[k], c) >= 0) pages |= 1u << k;
+  if (c < TableEnd) {
+    table_[c] = static_cast<unsigned char>(pages);
+  } else {
+    if (pagesOf_.size() >= KeptAnswers) pagesOf_.clear();
+    pagesOf_.emplace(c, pages);
+  }
+  return pages;
+}
+
 void CodePageCensus::Count(char32_t c) {
   if (c < 128 || c == NoBreakSpace) return;
   if (c >= U'\u3040' && c <= U'\u30FF') ++kana_;
-  auto found = pagesOf_.find(c);
-  if (found == pagesOf_.end()) {
-    if (pagesOf_.size() >= KeptAnswers) pagesOf_.clear();
-    unsigned pages = 0;
-    const std::span<const int> numbers = console::CodePages();
-    for (size_t k = 0; k < numbers.size(); ++k)
-      if (console::CodePageByte(numbers[k], c) >= 0) pages |= 1u << k;
-    found = pagesOf_.emplace(c, pages).first;
-  }
+  const unsigned pages = PagesOf(c);
   for (size_t k = 0; k < held_.size(); ++k)
-    if (found->second & (1u << k)) ++held_[k];
+    if (pages & (1u << k)) ++held_[k];
 }
 
 int CodePageCensus::Choice() const {

@@ -105,11 +105,6 @@ void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding)
   if (c.code == EndOfFileMark) return;  // the reader would end the file there
   if (c.code == ByteOrderMark && first && encoding != Encoding::Latin1 && encoding != Encoding::CodePage437)
     return;  // it says only which UTF it is
-  if (census_ != nullptr) {
-    census_->Count(encoding == Encoding::CodePage437 ? console::CodePage437Glyph(static_cast<console::Byte>(c.code))
-                                                     : c.code);
-    return;
-  }
   if (LeftOut(c.code, encoding)) return;
   lineOpen_ = true;
   if (c.code == EmDash || c.code == HorizontalBar) {

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "bind/conversion/character_decoding.h"
-#include "bind/conversion/code_page_census.h"
 #include "bind/conversion/code_page_characters.h"
 #include "bind/conversion/conversion_counts.h"
 #include "bind/conversion/line_wrapping.h"
@@ -28,10 +27,6 @@ class TextConversion {
  public:
   TextConversion(Encoding from, LineOutput& output, int page = console::DefaultCodePage)
       : from_(from), page_(page), breaker_(output, ContinuedMark(page)), characters_(page) {}
-  // Reads the text only to count its characters beyond ASCII into census; nothing is
-  // given out.
-  TextConversion(Encoding from, LineOutput& output, CodePageCensus& census)
-      : TextConversion(from, output) { census_ = &census; }
   // The text is Japanese (its kanji read as Japanese words, not Chinese ones).
   void ReadKanjiAsJapanese() { characters_.ReadKanjiAsJapanese(); }
   // Text in the encoding given at the start; pieces may end anywhere, even inside a
@@ -99,7 +94,6 @@ class TextConversion {
 
   Encoding from_;
   int page_;
-  CodePageCensus* census_ = nullptr;
   LineBreaker breaker_;
   CodePageCharacters characters_;
   std::u32string run_;         // characters for the transliteration, taken together

@@ -482,6 +482,12 @@ TEST_F(BookMaking, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.errors, "");
 }
 
+TEST_F(BookMaking, EveryLineOfTheHelpFitsAnEightyColumnTerminal) {
+  const BindRun help = Bind({"--help"});
+  std::istringstream lines(help.output);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
 // Control characters and escape sequences, as logs and terminal captures hold them, are
 // no text: neither the chapter nor its menu title holds them, and the book passes the check.
 TEST_F(BookMaking, ABookOfTextWithControlCharactersPassesTheCheck) {

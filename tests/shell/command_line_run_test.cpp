@@ -17,6 +17,7 @@
 #include <ctime>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,11 @@ TEST_F(CommandLineRun, TheVersionIsOneLineAndTheHelpEndsWithTheManualPage) {
   const Outcome version = RunFolio({"--version"});
   EXPECT_EQ(std::count(version.output.begin(), version.output.end(), '\n'), 1) << version.output;
   EXPECT_TRUE(RunFolio({"--help"}).output.ends_with("See folio(1).\n"));
+}
+
+TEST_F(CommandLineRun, EveryLineOfTheHelpFitsAnEightyColumnTerminal) {
+  std::istringstream lines(RunFolio({"--help"}).output);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST_F(CommandLineRun, ABookInAnotherFolderIsCheckedAsIfStartedThere) {

@@ -171,7 +171,7 @@ TEST(CommandLine, APipeNamedAsTheFileIsStandardInput) {
 
 TEST(CommandLine, TheUsageNamesEveryOptionAndFitsAnEightyColumnTerminal) {
   const std::string usage(shell::UsageText());
-  for (const char* option : {"-h, --help", "-V, --version", "--check", "--resume", "FOLIO_RESUME=on", "[BOOK-FOLDER | FILE]",
+  for (const char* option : {"-h, --help", "-V, --version", "--check", "--resume", "FOLIO_RESUME=on", "FOLIO_CODE_PAGE=", "[BOOK-FOLDER | FILE]",
                              "~/.cache/folio/"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   for (size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)

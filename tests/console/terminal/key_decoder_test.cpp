@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "console/terminal/key_decoder.h"
+
+#include "console/screen/code_pages.h"
 #include "console/terminal/terminfo_key_strings.h"
 
 namespace {
@@ -293,6 +295,17 @@ TEST(KeyDecoderTest, DecodesEachCaseOfTheTable) {
     SCOPED_TRACE(Describe(c.pieces, c.endMillis));
     EXPECT_EQ(DecodeCase(c), c.expected);
   }
+}
+
+// A typed character is taken into the screen's code page: Cyrillic in 866, where é is
+// none; in 437 the other way round.
+TEST(KeyDecoderTest, TypedCharactersAreTakenIntoTheScreensCodePage) {
+  const std::string typed = "\xD0\x96\xD1\x8F\xC3\xA9" "a";  // Ж я é a
+  console::SetScreenCodePage(866);
+  EXPECT_EQ(DecodeCase(At0(typed, {})), (std::vector<int>{0x86, 0xEF, 'a'}));
+  EXPECT_EQ(DecodeCase(At0(Esc + "\xD0\x96", {})), (std::vector<int>{27, 0x86}));
+  console::SetScreenCodePage(437);
+  EXPECT_EQ(DecodeCase(At0(typed, {})), (std::vector<int>{0x82, 'a'}));
 }
 
 TEST(KeyDecoderTest, SettlesPendingBytesAtTheQuietTime) {
