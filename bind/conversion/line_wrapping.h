@@ -32,6 +32,12 @@ class LineBreaker {
     piece_.push_back(byte);
     if (piece_.size() > LineWidth) PastTheWidth();
   }
+  // The last byte of the line taken so far that is not a blank, of the piece still held;
+  // 0 when the piece holds none.
+  char LastNonBlank() const {
+    const size_t last = piece_.find_last_not_of(' ');
+    return last == std::string::npos ? '\0' : piece_[last];
+  }
   // Gives out what is left of the line, possibly nothing: an empty line.
   void EndLine();
   // Makes the line begun (nothing of it taken yet) a fixed one, until its end.

@@ -177,7 +177,7 @@ void TextConversion::TakeDash() {
   if (!run_.empty()) TransliterateRun();
   if (dashPending_) WriteDash(false);
   dashPending_ = true;
-  dashWordBefore_ = wordBefore_;
+  dashWordBefore_ = IsWordByte(breaker_.LastNonBlank());
   dashBlanks_ = 0;
   ++counts_.transliterated;
 }
@@ -205,7 +205,6 @@ void TextConversion::TitleByte(char byte) {
 void TextConversion::EndLine() {
   if (!run_.empty()) TransliterateRun();
   if (dashPending_) WriteDash(false);
-  wordBefore_ = false;
   started_ = true;
   if (!titleFound_ && !title_.empty()) {
     while (!title_.empty() && IsBlank(title_.back())) title_.pop_back();

@@ -75,7 +75,6 @@ class TextConversion {
     PutOut(byte);
   }
   void PutOut(char byte) {
-    wordBefore_ = IsWordByte(byte) || (byte == ' ' && wordBefore_);
     ++column_;
     if (!titleFound_) TitleByte(byte);
     breaker_.Put(byte);
@@ -111,7 +110,6 @@ class TextConversion {
   size_t column_ = 0;          // of the line as read, before it is broken
   std::string title_;
   bool titleFound_ = false;
-  bool wordBefore_ = false;    // the last byte given out is a word's, or blanks after one
   bool dashPending_ = false;   // a dash waits for what follows it, with dashBlanks_ blanks
   bool dashWordBefore_ = false;
   size_t dashBlanks_ = 0;
