@@ -245,9 +245,9 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     kept.push_back({inputs.back()->Device(), inputs.back()->Inode()});
   }
   // The first reading, of the inputs that may give many chapters: how many, and how long,
-  // so that a book of more than it holds is joined into parts. Standard input is read
-  // once only. More files than the book holds chapters are all measured, and their parts
-  // span files.
+  // so that a book of more than it holds is joined into parts. Standard input is measured
+  // later, under the folder's lock. More files than the book holds chapters are all
+  // measured, and their parts span files.
   const SourceChoices choices{{arguments.split, arguments.splitAt, arguments.keepAll}, arguments.files.size() == 1, &errors};
   const bool spanFiles = static_cast<int>(inputs.size()) > arguments.maxChapters;
   std::vector<std::vector<MeasuredChapter>> measures(inputs.size());
