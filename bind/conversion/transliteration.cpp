@@ -44,7 +44,18 @@ bool IsKana(char32_t c) { return c >= U'\u3040' && c <= U'\u30FF'; }
 
 bool IsKanji(char32_t c) { return (c >= U'\u4E00' && c <= U'\u9FFF') || (c >= U'\u3400' && c <= U'\u4DBF'); }
 
-
+// kakasi sets its signs apart like words ("michi ."); punctuation stands against the word.
+icu::UnicodeString WithPunctuationClosedUp(const icu::UnicodeString& text) {
+  const icu::UnicodeString closing(u".,!?;:)]"), opening(u"([");
+  icu::UnicodeString closed;
+  for (int32_t k = 0; k < text.length(); ++k) {
+    const bool blank = text[k] == u' ';
+    if (blank && k + 1 < text.length() && closing.indexOf(text[k + 1]) >= 0) continue;
+    if (blank && k > 0 && opening.indexOf(text[k - 1]) >= 0) continue;
+    closed.append(text[k]);
+  }
+  return closed;
+}
 
 // kakasi's readings, words apart: kanji, hiragana, katakana and their signs in ASCII.
 // It reads and writes EUC-JP; what EUC-JP lacks is left for ICU.
@@ -67,7 +78,7 @@ bool ReadJapanese(icu::UnicodeString& text) {
       icu::UnicodeString latin(answer, -1, converter, status);
       kakasi_free(answer);
       if (U_SUCCESS(status)) {
-        text = latin;
+        text = WithPunctuationClosedUp(latin);
         read = true;
       }
     }

@@ -243,7 +243,6 @@ void QueryEmulator(int input, EmulatorClues& clues, char* name, int capacity, ch
 }
 
 Emulator EmulatorInUse() { return inUse.emulator; }
-bool EmulatorMultiplexed() { return inUse.multiplexed; }
 
 void SetEmulatorInUse(const EmulatorClues& clues) {
   inUse.emulator = IdentifyEmulator(clues);

@@ -65,7 +65,6 @@ void QueryEmulator(int input, EmulatorClues& clues, char* name, int capacity, ch
 
 // The emulator in use, as found at the start.
 Emulator EmulatorInUse();
-bool EmulatorMultiplexed();
 void SetEmulatorInUse(const EmulatorClues& clues);
 // The type of direct colour to draw the PC's colours with (DirectColourType), or nullptr
 // where there is none or a multiplexer stands between.

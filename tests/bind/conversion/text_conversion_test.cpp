@@ -227,6 +227,8 @@ TEST(TextConversion, OtherScriptsAreWrittenAsTheirReadersWriteThemInLatin) {
                                              "\u0447\u0430\u0439, \u044F\u0440",
        "My zhili, shchuka, chay, yar"},
       {"Japanese gets Japanese readings", "\u4E3B\u8981\u306A\u9053", "shuyou na michi"},
+      {"Japanese punctuation stands against its word", "\u6BCE\u671D\u3001\u6BCD\u306F\u8AAD\u3080\u3002",
+       "maiasa, haha ha yomu."},
       {"Japanese kanji without kana stay as ICU reads them", "\u4E3B\u8981", "zhu yao"},
       {"Korean in the Revised Romanization", "\uD55C\uAD6D\uC5B4 \uC0AC\uB78C", "hangugeo saram"},
       {"Korean finals at the end and carried over", "\uC11C\uC6B8 \uAE40\uCE58 \uC5C6\uC5B4 \uC88B\uC544",
