@@ -44,11 +44,4 @@ int CodePageCensus::Choice() const {
   return numbers[best];
 }
 
-long long CodePageCensus::Held(int page) const {
-  const std::span<const int> numbers = console::CodePages();
-  for (size_t k = 0; k < numbers.size(); ++k)
-    if (numbers[k] == page) return held_[k];
-  return 0;
-}
-
 }  // namespace bind

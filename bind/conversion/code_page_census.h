@@ -19,8 +19,6 @@ class CodePageCensus {
   // The page that holds the most of the characters counted; of pages that hold as many,
   // the first of console::CodePages() (437).
   int Choice() const;
-  // How many of the characters counted the page holds.
-  long long Held(int page) const;
   // Whether hiragana or katakana were counted: the text is Japanese.
   bool SawKana() const { return kana_ > 0; }
 

@@ -210,8 +210,6 @@ Byte CodePageUpper(int page, Byte c) {
   return found == nullptr || found->upperOf == nullptr ? c : found->upperOf[c - 128];
 }
 
-bool ScreenFoldsBeyondAscii() { return screenPage->upperOf != nullptr; }
-
 Byte ScreenUpper(Byte c) { return screenPage->upperOf == nullptr ? c : screenPage->upperOf[c - 128]; }
 
 bool FoldsBeyondAscii(const Byte* text, int length) {

@@ -36,9 +36,7 @@ void SetScreenCodePage(int page);
 int ScreenCodePage();
 char32_t ScreenGlyph(Byte code);
 int ScreenByte(char32_t c);
-// Whether the screen's page folds letters beyond ASCII (every page but 437), and the upper
-// case of a byte 128..255 in it.
-bool ScreenFoldsBeyondAscii();
+// The upper case of a byte 128..255 in the screen's page (itself in 437).
 Byte ScreenUpper(Byte c);
 // Whether some byte folds onto a byte of text (upper-cased) beyond ASCII in the screen's
 // page, so that finding it needs UpperCase, not the 0x20 bit that folds A to Z.
