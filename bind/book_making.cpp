@@ -125,18 +125,28 @@ void CheckBookFolder(int folder, const std::string& shown, const std::vector<std
   throw BindFault{message};
 }
 
+// The first reading of an input that counts its characters in census as it measures it.
+std::vector<MeasuredChapter> MeasureAndCount(InputFile& input, const SourceChoices& choices, Encoding plain,
+                                             CodePageCensus& census) {
+  IsUtf16(input.FirstBytes(), plain);
+  CensusSink sink(census, plain);
+  return MeasureSource(input, choices, &sink);
+}
+
 // The code page --code-page names, or the one that holds most of the book's text: the
 // title lines and menu titles given, and each input read through once to count its
 // characters (standard input, read once only, by its first bytes); and whether the text
-// is Japanese, told by its kana.
+// is Japanese, told by its kana. The census holds the inputs counted in the first
+// reading already.
 void ChooseCodePage(const BindArguments& arguments, std::vector<std::unique_ptr<InputFile>>& inputs,
-                    const SourceChoices& choices, BookLayout& layout) {
+                    const SourceChoices& choices, CodePageCensus& census, const std::vector<bool>& counted,
+                    BookLayout& layout) {
   layout.codePage = arguments.codePage;
   if (arguments.codePage != 0) return;
-  CodePageCensus census;
   for (const std::string& line : arguments.titleLines) CountText(line, Encoding::Utf8, census);
   for (const std::string& line : arguments.chapterTitles) CountText(line, Encoding::Utf8, census);
   for (size_t k = 0; k < inputs.size(); ++k) {
+    if (counted[k]) continue;
     InputFile& input = *inputs[k];
     Encoding plain = arguments.from;
     IsUtf16(input.FirstBytes(), plain);
@@ -252,11 +262,19 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
   const bool spanFiles = static_cast<int>(inputs.size()) > arguments.maxChapters;
   std::vector<std::vector<MeasuredChapter>> measures(inputs.size());
   std::vector<int> counts;
+  CodePageCensus census;  // taken in the first reading of an input read through, not in one more
+  std::vector<bool> counted(inputs.size(), false);
   for (size_t k = 0; k < inputs.size(); ++k) {
     Encoding plain = arguments.from;
     if (!inputs[k]->IsStandardInput() && (spanFiles || MayGiveManyChapters(*inputs[k], choices))) {
-      if (spanFiles && IsUtf16(inputs[k]->FirstBytes(), plain)) measures[k] = {WideChapter(*inputs[k])};
-      else measures[k] = MeasureSource(*inputs[k], choices);
+      if (spanFiles && IsUtf16(inputs[k]->FirstBytes(), plain)) {
+        measures[k] = {WideChapter(*inputs[k])};
+      } else if (arguments.codePage == 0 && !MeasuredFromPackage(*inputs[k])) {
+        measures[k] = MeasureAndCount(*inputs[k], choices, arguments.from, census);
+        counted[k] = true;
+      } else {
+        measures[k] = MeasureSource(*inputs[k], choices);
+      }
       inputs[k] = std::make_unique<InputFile>(arguments.files[k]);  // from the start again
       if (spanFiles && CountWithText(measures[k]) == 0)
         throw BindFault{inputs[k]->Shown() + ": empty: there is no text in it"};
@@ -273,7 +291,7 @@ int Make(const BindArguments& arguments, std::ostream& errors) {
     if (!spanFiles) MeasureStandardInput(inputs, measures, counts, arguments, choices);
     const std::vector<MeasuredChapter> spanned = spanFiles ? AllChapters(measures, arguments.files) : std::vector<MeasuredChapter>();
     const std::vector<int> shares = ShareParts(counts, arguments.maxChapters);
-    ChooseCodePage(arguments, inputs, choices, layout);
+    ChooseCodePage(arguments, inputs, choices, census, counted, layout);
     layout.titleLines = ConvertTitleLines(arguments.titleLines, layout.titleCounts, layout.codePage, layout.japanese);
     RemoveLeftovers(folder.Descriptor(), shown, kept);
     const OldBook old = ReadOldBook(folder.Descriptor(), shown);

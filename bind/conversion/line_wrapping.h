@@ -1,6 +1,7 @@
 #pragma once
 // Long lines broken into lines the reading page shows whole, with a column to spare: a
 // line of all 80 columns would leave the row after it empty and push the page's top out.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,15 @@ class LineBreaker {
   void Put(char byte) {
     piece_.push_back(byte);
     if (piece_.size() > LineWidth) PastTheWidth();
+  }
+  // Put for each byte, a piece at a time.
+  void Put(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const size_t taken = std::min(LineWidth + 1 - piece_.size(), bytes.size());
+      piece_.append(bytes.substr(0, taken));
+      bytes.remove_prefix(taken);
+      if (piece_.size() > LineWidth) PastTheWidth();
+    }
   }
   // The last byte of the line taken so far that is not a blank, of the piece still held;
   // 0 when the piece holds none.

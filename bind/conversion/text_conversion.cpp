@@ -28,6 +28,11 @@ class JoinedLines final : public LineOutput {
   std::string text;
 };
 
+bool IsPrintableAscii(char c) {
+  const unsigned char byte = static_cast<unsigned char>(c);
+  return byte >= ' ' && byte < Delete;
+}
+
 }  // namespace
 
 void TextConversion::Take(std::string_view bytes, Encoding encoding) {
@@ -61,10 +66,12 @@ size_t TextConversion::Decode(std::string_view bytes, size_t stop, Encoding enco
   while (at < stop) {
     const unsigned char byte = static_cast<unsigned char>(bytes[at]);
     if (byte >= ' ' && byte < Delete && escape_ == Escape::None) {  // the common case first
+      size_t end = at + 1;
+      while (end < stop && IsPrintableAscii(bytes[end])) ++end;
       afterCarriageReturn_ = false;
       lineOpen_ = started_ = true;
-      Put(static_cast<char>(byte));
-      ++at;
+      PutPlain(bytes.substr(at, end - at));
+      at = end;
       continue;
     }
     if (byte == LineFeed || byte == CarriageReturn) {  // the same in every encoding read
@@ -83,6 +90,15 @@ size_t TextConversion::Decode(std::string_view bytes, size_t stop, Encoding enco
     TakeCharacter(c, encoding);
   }
   return at;
+}
+
+void TextConversion::PutPlain(std::string_view bytes) {
+  if (!run_.empty()) TransliterateRun();
+  for (; dashPending_ && !bytes.empty(); bytes.remove_prefix(1)) Put(bytes.front());
+  if (bytes.empty()) return;
+  column_ += bytes.size();
+  for (size_t k = 0; !titleFound_ && title_.size() < ChapterTitleLength && k < bytes.size(); ++k) TitleByte(bytes[k]);
+  breaker_.Put(bytes);
 }
 
 void TextConversion::TakeCharacter(const DecodedCharacter& c, Encoding encoding) {

@@ -74,6 +74,8 @@ class TextConversion {
     }
     PutOut(byte);
   }
+  // Put for each byte of a run of printable ASCII.
+  void PutPlain(std::string_view bytes);
   void PutOut(char byte) {
     ++column_;
     if (!titleFound_) TitleByte(byte);

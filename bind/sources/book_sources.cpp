@@ -4,6 +4,7 @@
 
 #include "bind/bind_fault.h"
 #include "bind/conversion/character_decoding.h"
+#include "bind/sources/chapter_tee.h"
 #include "bind/sources/epub_book.h"
 #include "bind/sources/html_text.h"
 #include "bind/sources/markdown_text.h"
@@ -66,11 +67,19 @@ bool MayGiveManyChapters(InputFile& input, const SourceChoices& choices) {
   return false;
 }
 
-std::vector<MeasuredChapter> MeasureSource(InputFile& input, const SourceChoices& choices) {
-  if (KindOf(input) == SourceKind::Epub && !input.IsStandardInput() && input.Compression().empty())
-    return MeasureEpub(input.Path(), input.Shown());
+bool MeasuredFromPackage(InputFile& input) {
+  return KindOf(input) == SourceKind::Epub && !input.IsStandardInput() && input.Compression().empty();
+}
+
+std::vector<MeasuredChapter> MeasureSource(InputFile& input, const SourceChoices& choices, ChapterSink* alongside) {
+  if (MeasuredFromPackage(input)) return MeasureEpub(input.Path(), input.Shown());
   ChapterMeasure measure(input.Shown());
-  ReadSource(input, measure, choices);
+  if (alongside == nullptr) {
+    ReadSource(input, measure, choices);
+  } else {
+    ChapterTee both(measure, *alongside);
+    ReadSource(input, both, choices);
+  }
   return measure.Chapters();
 }
 

@@ -25,9 +25,14 @@ void ReadSource(InputFile& input, ChapterSink& sink, const SourceChoices& choice
 // before it is written, when the book may hold too many).
 bool MayGiveManyChapters(InputFile& input, const SourceChoices& choices);
 
+// Whether the input is an EPUB file measured from its package, not read through.
+bool MeasuredFromPackage(InputFile& input);
+
 // The chapters reading the input gives, measured: an EPUB from its package and the first
 // bytes of its documents, any other by reading it into a measure. The input is read to
-// its end.
-std::vector<MeasuredChapter> MeasureSource(InputFile& input, const SourceChoices& choices);
+// its end; alongside, when given, gets all it gives too (an EPUB measured from its package
+// gives it nothing).
+std::vector<MeasuredChapter> MeasureSource(InputFile& input, const SourceChoices& choices,
+                                           ChapterSink* alongside = nullptr);
 
 }  // namespace bind

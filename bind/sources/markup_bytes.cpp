@@ -1,5 +1,7 @@
 #include "bind/sources/markup_bytes.h"
 
+#include <cstring>
+
 namespace bind {
 
 namespace {
@@ -32,14 +34,44 @@ bool Continues(std::string_view sequence, unsigned char byte) {
   return byte >= 0x80 && byte <= 0xBF;
 }
 
+// Where the bytes from `at` that are the document's as they stand end: at `first` (which
+// may begin a mark), or, when invalid UTF-8 is to be replaced, at a byte that begins no
+// complete, valid sequence. Eight bytes of ASCII are looked at at once.
+size_t PlainEnd(std::string_view piece, size_t at, char first, bool repair) {
+  if (!repair) {
+    const void* found = std::memchr(piece.data() + at, first, piece.size() - at);
+    return found == nullptr ? piece.size() : static_cast<size_t>(static_cast<const char*>(found) - piece.data());
+  }
+  constexpr uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  const uint64_t firsts = Ones * static_cast<unsigned char>(first);
+  while (at < piece.size()) {
+    if (piece.size() - at >= sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, piece.data() + at, sizeof word);
+      const uint64_t marks = word ^ firsts;  // a zero byte where `first` stands
+      if (((word | ((marks - Ones) & ~marks)) & Highs) == 0) {
+        at += sizeof word;
+        continue;
+      }
+    }
+    const unsigned char byte = static_cast<unsigned char>(piece[at]);
+    if (byte == static_cast<unsigned char>(first)) return at;
+    const size_t length = SequenceLength(byte);
+    if (length == 0 || length > piece.size() - at) return at;
+    for (size_t k = 1; k < length; ++k)
+      if (!Continues(piece.substr(at, k), static_cast<unsigned char>(piece[at + k]))) return at;
+    at += length;
+  }
+  return at;
+}
+
 }  // namespace
 
 void MarkupBytes::Add(std::string_view piece, std::string& ready) {
   for (size_t at = 0; at < piece.size();) {
     if (sequence_.empty() && held_.empty() && section_ != Section::Cdata) {  // plain bytes, taken at once
       const char first = section_ == Section::Markup ? '<' : '-';
-      size_t end = at;
-      while (end < piece.size() && piece[end] != first && (!repair_ || static_cast<unsigned char>(piece[end]) < 0x80)) ++end;
+      const size_t end = PlainEnd(piece, at, first, repair_);
       ready.append(piece.substr(at, end - at));
       if (end == piece.size()) break;
       at = end;

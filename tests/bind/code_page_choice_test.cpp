@@ -100,6 +100,31 @@ TEST(CodePageChoice, EachTextIsWrittenInThePageThatHoldsMostOfIt) {
   }
 }
 
+// Every input counts, those read through first to be measured (Markdown, a split text)
+// as well as the others: a Russian and a Greek text tie, and 866 comes first.
+TEST(CodePageChoice, TheCharactersOfEveryInputAreCounted) {
+  const struct {
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {{"russian.md", "greek.txt"}},
+      {{"greek.txt", "russian.md"}},
+      {{"--split", "russian.txt", "greek.txt"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.arguments.back());
+    BookFolder folder;
+    for (const char* name : {"russian", "greek"}) {
+      folder.Write(std::string(name) + ".txt", NationalText(name));
+      folder.Write(std::string(name) + ".md", NationalText(name));
+    }
+    std::vector<std::string> arguments{"-o", "book"};
+    arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
+    const BindRun run = Bind(arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(LastConfigLine(FileBytes("book/book.cfg")), "code page 866");
+  }
+}
+
 TEST(CodePageChoice, CodePageChoosesByHandAndTitlesAreWrittenInIt) {
   BookFolder folder;
   folder.Write("text.txt", "Plain words and one \xC2\xABquote\xC2\xBB.\n");

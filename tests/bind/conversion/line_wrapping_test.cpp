@@ -80,4 +80,26 @@ TEST(LineWrapping, KeepsEveryCharacter) {
   }
 }
 
+// A line given in pieces of any length is broken as the same line given byte by byte,
+// a fixed one too.
+TEST(LineWrapping, PiecesBreakAsTheirBytes) {
+  const std::string line = Repeated('a', 70) + " " + Repeated('b', 30) + "   " + Repeated('c', 200) + " d";
+  for (bool fixed : {false, true}) {
+    CollectedLines bytewise;
+    bind::LineBreaker byBytes(bytewise, '>');
+    if (fixed) byBytes.KeepFixed();
+    for (char c : line) byBytes.Put(c);
+    byBytes.EndLine();
+    for (size_t length : {1u, 2u, 7u, 79u, 80u, 81u, 160u, 1000u}) {
+      SCOPED_TRACE(std::to_string(length) + (fixed ? " fixed" : ""));
+      CollectedLines collected;
+      bind::LineBreaker breaker(collected, '>');
+      if (fixed) breaker.KeepFixed();
+      for (size_t at = 0; at < line.size(); at += length) breaker.Put(std::string_view(line).substr(at, length));
+      breaker.EndLine();
+      EXPECT_EQ(collected.lines, bytewise.lines);
+    }
+  }
+}
+
 }  // namespace

@@ -208,7 +208,8 @@ TEST(TextConversion, TheTitleIsTheFirstLineThatMayTitleItTrimmedAndCutTo80) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    EXPECT_EQ(Convert(test.bytes, Encoding::Utf8).title, test.title);
+    for (size_t piece : {0u, 1u, 3u})  // the same whatever the pieces the text comes in
+      EXPECT_EQ(Convert(test.bytes, Encoding::Utf8, piece).title, test.title) << "pieces of " << piece;
   }
 }
 
@@ -237,8 +238,8 @@ TEST(TextConversion, OtherScriptsAreWrittenAsTheirReadersWriteThemInLatin) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    const Converted converted = Convert(test.text, Encoding::Utf8);
-    EXPECT_EQ(converted.lines, Lines{test.line});
+    for (size_t piece : {0u, 1u, 2u})
+      EXPECT_EQ(Convert(test.text, Encoding::Utf8, piece).lines, Lines{test.line}) << "pieces of " << piece;
   }
 }
 

@@ -98,6 +98,11 @@ TEST(HtmlText, KeepsTheTextAsItWasWritten) {
       {"a sequence cut short, an overlong one and a surrogate",
        "<p>a\xe2\x82" "b \xc0\xaf c\xed\xa0\x80" "d \xf0\x9f\x98\x80</p>",
        "a\ufffdb \ufffd\ufffd c\ufffd\ufffd\ufffdd \U0001F600\n"},
+      {"so among long runs of ASCII",
+       "<p>" + std::string(13, 'a') + "\xff" + std::string(9, 'b') + "caf\xc3\xa9" + std::string(8, 'c') + "\xe2\x82" +
+           std::string(7, 'd') + " \xf0\x9f\x98\x80" + std::string(16, 'e') + "</p>",
+       std::string(13, 'a') + "\ufffd" + std::string(9, 'b') + "caf\u00e9" + std::string(8, 'c') + "\ufffd" +
+           std::string(7, 'd') + " \U0001F600" + std::string(16, 'e') + "\n"},
       {"CDATA is text",
        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
        "<p>if <![CDATA[a < b && c > d]]> then</p><pre><![CDATA[x<y]]></pre></body></html>",
