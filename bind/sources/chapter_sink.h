@@ -19,6 +19,9 @@ class ChapterSink {
   // taken. A chapter that ends up holding nothing at all is left out of the book; an
   // input that gives no chapter with something in it is refused as empty.
   virtual void BeginChapter(std::string_view title) = 0;
+  // The text of a heading met in a chapter begun without a title (an HTML document given
+  // with other files): the first that may name it, and names no navigation page, titles it.
+  virtual void TitleChapter(std::string_view) {}
   // Appends text in UTF-8. Lines end at LF, CR LF or CR; tabs expand to 8-column stops; a
   // line longer than 79 columns is broken before a word. Pieces may be of any size and may
   // end inside a character or between the CR and LF of a line end.

@@ -90,6 +90,53 @@ class TextFinder final : public HtmlHandler {
   bool found_ = false;
 };
 
+// The words a document shows, up to a bound: Done once past it.
+class ShownWords final : public HtmlHandler {
+ public:
+  static constexpr size_t Bound = 1024;
+  void StartElement(std::string_view name, const char* const*) override {
+    const bool hides = name == "head" || name == "script" || name == "style" || name == "template";
+    hidden_.push_back(hides);
+    if (hides) ++hiding_;
+  }
+  void EndElement(std::string_view) override {
+    if (hidden_.empty()) return;
+    if (hidden_.back()) --hiding_;
+    hidden_.pop_back();
+  }
+  void Text(std::string_view text) override {
+    if (hiding_ == 0) (text_ += ' ') += text.substr(0, Bound);
+  }
+  bool Done() const override { return text_.size() > Bound; }
+  const std::string& Shown() const { return text_; }
+
+ private:
+  std::vector<bool> hidden_;
+  int hiding_ = 0;
+  std::string text_;
+};
+
+// Whether every word of text is one of the words of names (a comma after a word aside).
+bool WordsAllIn(std::string_view text, std::string_view names) {
+  const auto words = [](std::string_view from) {
+    std::vector<std::string> list;
+    std::string word;
+    for (char c : SqueezeBlanks(from) + ' ') {
+      if (c != ' ') {
+        word += c;
+        continue;
+      }
+      while (!word.empty() && word.back() == ',') word.pop_back();
+      if (!word.empty()) list.push_back(word);
+      word.clear();
+    }
+    return list;
+  };
+  const std::vector<std::string> known = words(names);
+  const std::vector<std::string> shown = words(text);
+  return !shown.empty() && std::ranges::all_of(shown, [&](const std::string& word) { return std::ranges::count(known, word) > 0; });
+}
+
 // The book opened and checked, its package and table of contents read, the documents to
 // read chosen.
 struct OpenBook {
@@ -115,6 +162,7 @@ struct OpenBook {
   void ChooseDocuments();
   bool HoldsText(const SpineDocument& document);
   void ReadTitles();
+  void LeaveOutTitlePage();
 };
 
 OpenBook::OpenBook(const std::string& path, const std::string& shown, std::ostream* out)
@@ -130,6 +178,26 @@ OpenBook::OpenBook(const std::string& path, const std::string& shown, std::ostre
   pages = static_cast<int>(package.spine.size());
   ChooseDocuments();
   ReadTitles();
+  LeaveOutTitlePage();
+}
+
+// A first document that shows the book's title and authors and nothing else is the title
+// page the title box already shows: no chapter of its own, which would be one line long
+// and titled as the chapter after it.
+void OpenBook::LeaveOutTitlePage() {
+  constexpr long long titlePageAtMost = 64 * 1024;
+  if (documents.size() < 2 || package.title.empty() || container.Size(documents.front().path) > titlePageAtMost) return;
+  ShownWords words;
+  try {
+    ParseHtml(*container.Open(documents.front().path), words, container.Shown() + ": " + documents.front().path);
+  } catch (const NotMarkupFault&) {
+    return;
+  }
+  if (words.Done() || SqueezeBlanks(words.Shown()).find(SqueezeBlanks(package.title)) == std::string::npos ||
+      !WordsAllIn(words.Shown(), package.title + " " + package.authors))
+    return;
+  titles.erase(documents.front().path);
+  documents.erase(documents.begin());
 }
 
 // The package document container.xml names; else the container's first, as a reader

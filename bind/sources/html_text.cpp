@@ -154,6 +154,7 @@ class HtmlRenderer final : public HtmlHandler {
   void Text(std::string_view text) override {
     if (inTitle_) Capture(title_, text);
     if (skipDepth_ > 0) return;
+    if (inHeading_) headingText_.append(text.substr(0, CaptureLimit - std::min(headingText_.size(), CaptureLimit)));
     if (chapters_.Capturing()) {
       chapters_.Capture(text);
       return;
@@ -201,7 +202,12 @@ class HtmlRenderer final : public HtmlHandler {
         break;
       case Kind::Heading:
         layout_.RequestBreak(Break::BlankLine);
-        if (splits) chapters_.StartHeading();
+        if (splits) {
+          chapters_.StartHeading();
+        } else {
+          inHeading_ = true;
+          headingText_.clear();
+        }
         break;
       case Kind::Pre:
         layout_.RequestBreak(Break::BlankLine);
@@ -268,6 +274,10 @@ class HtmlRenderer final : public HtmlHandler {
       case Kind::Paragraph:
       case Kind::Heading:
         if (element.splits && chapters_.Capturing()) chapters_.EndHeading();
+        if (element.kind == Kind::Heading && !element.splits && inHeading_) {
+          inHeading_ = false;
+          sink_.TitleChapter(SqueezeBlanks(headingText_));
+        }
         layout_.RequestBreak(Break::BlankLine);
         break;
       case Kind::Pre:
@@ -412,6 +422,8 @@ class HtmlRenderer final : public HtmlHandler {
   std::string fixedLine_;
   bool inTitle_ = false;
   std::string title_;
+  bool inHeading_ = false;   // in a heading that begins no chapter: its text may title the chapter
+  std::string headingText_;
   std::string author_;
   bool suggested_ = false;
 };

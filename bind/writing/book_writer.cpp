@@ -165,6 +165,12 @@ void BookWriter::BeginChapter(std::string_view title) {
   chapters_.push_back({"", name, file_->Name(), false, "", false, ChapterFileName(inputPath_, number)});
 }
 
+void BookWriter::TitleChapter(std::string_view heading) {
+  if (!conversion_ || !givenTitle_.empty() || titledByNext_) return;
+  std::string title = CleanTitle(heading);
+  if (MayTitleAChapter(title) && !IsNavigationTitle(title)) givenTitle_ = std::move(title);
+}
+
 void BookWriter::Write(std::string_view text) {
   if (!conversion_) BeginChapter("");
   conversion_->WriteUtf8(text);

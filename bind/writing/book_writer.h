@@ -44,6 +44,7 @@ class BookWriter final : public ChapterSink {
   void SuggestTitleLines(const std::vector<std::string>& lines) override;
   void NameFirstChapter(std::string_view title) override;
   void BeginChapter(std::string_view title) override;
+  void TitleChapter(std::string_view heading) override;
   void Write(std::string_view text) override;
   void WritePlain(std::string_view bytes) override;
   void WriteFixed(std::string_view line) override;

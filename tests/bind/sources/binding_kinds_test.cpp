@@ -140,6 +140,20 @@ TEST_F(BindingKinds, HtmlFilesOneChapterEach) {
   EXPECT_EQ(ReadBook(BookPath()).chapterTitles, (Strings{"First", "Second"}));
 }
 
+// Pages of a manual, each given as a file, that start with the same sidebar: each chapter is
+// titled by its first heading that names no navigation page, not by the sidebar's lines.
+TEST_F(BindingKinds, HtmlFilesAreTitledByTheirFirstHeading) {
+  const std::string sidebar = "<div><img alt=\"Logo\" src=\"l.png\"><h3>Previous topic</h3><p><a href=\"x\">Start</a></p></div>";
+  Write("design.html", "<html><body>" + sidebar + "<h1>Design and History</h1><p>Why.</p></body></html>");
+  Write("index.html", "<html><body>" + sidebar + "<div><h3>Table of Contents</h3></div><h1>The FAQ</h1><p>All.</p></body></html>");
+  Write("notes.html", "<html><body><p>Plain notes.</p></body></html>");
+  const BindRun run = Bind({"-o", BookPath(), In("design.html"), In("index.html"), In("notes.html")});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const Book book = ReadBook(BookPath());
+  EXPECT_EQ(book.chapterTitles, (Strings{"Design and History", "The FAQ", "Plain notes."}));
+  EXPECT_EQ(book.chapters[0], "[image: Logo]\n\nPrevious topic\n\nStart\n\nDesign and History\n\nWhy.\n");
+}
+
 TEST_F(BindingKinds, MarkdownAtItsHeadings) {
   Write("notes.md", "# The *First*\n\nText.\n\n## Second\n\n```\ncode\n```\n");
   const BindRun run = Bind({"-o", BookPath(), In("notes.md")});

@@ -152,6 +152,18 @@ TEST(EpubBook, ReadsEachShapeOfBook) {
         {"s2.xhtml", Xhtml("<p>c</p>")}},
        {"Tides", "", "Ann Author"},
        {{"Part I", "Part I\n\nStart\n\na\n"}, {"Section 1", "b\n"}, {"Section 1.1", "c\n"}}},
+      {"a title page of the title and authors alone: no chapter; one with more text is",
+       {{"META-INF/container.xml", ContainerXml("p.opf")},
+        {"p.opf", Package("3.0", metadata,
+                          {{"t", "title_page.xhtml", xhtmlType, ""}, {"a", "a.xhtml", xhtmlType, ""},
+                           {"b", "b.xhtml", xhtmlType, ""}, {"n", "t.ncx", "application/x-dtbncx+xml", ""}},
+                          {"t", "a", "b"}, "n")},
+        {"t.ncx", Ncx(NavPoint("Tides", "title_page.xhtml") + NavPoint("Tides", "a.xhtml") + NavPoint("Ebb", "b.xhtml"))},
+        {"title_page.xhtml", Xhtml("<section epub:type=\"titlepage\"><h1>Tides</h1><p>Ann Author</p></section>")},
+        {"a.xhtml", Xhtml("<h1>Tides</h1><p>Tides rise. Ann Author</p>")},
+        {"b.xhtml", Xhtml("<p>Low water.</p>")}},
+       {"Tides", "", "Ann Author"},
+       {{"Tides", "Tides\n\nTides rise. Ann Author\n"}, {"Ebb", "Low water.\n"}}},
       {"fonts obfuscated, text readable",
        {{"META-INF/container.xml", ContainerXml("p.opf")},
         {"META-INF/encryption.xml",
@@ -379,6 +391,7 @@ TEST(EpubBook, ReadsABookMadeByPandoc) {
   std::vector<std::string> titles;
   for (const RecordedChapter& chapter : read.chapters) titles.push_back(chapter.title);
   ASSERT_GE(titles.size(), 2u);
+  EXPECT_EQ(titles.size(), 2u) << "the title page is no chapter of its own";
   EXPECT_EQ(std::vector<std::string>(titles.end() - 2, titles.end()), (std::vector<std::string>{"Arrival", "Departure"}));
   EXPECT_EQ(read.chapters[read.chapters.size() - 2].text, "Arrival\n\nThe boat came in at dawn, with the tide.\n\n- ropes\n- nets\n");
   EXPECT_EQ(read.chapters.back().text, "Departure\n\nWe left at dusk.\n\n| log 1\n|   log 2\n");
