@@ -166,8 +166,15 @@ std::string NumberedHeading(std::string_view title) {
   return heading + std::string(found.number);
 }
 
+// Whether a title cut short still says enough to tell it: half its words, or four.
+bool SaysEnough(std::string_view cut, std::string_view whole) {
+  const size_t kept = Words(cut).size(), all = Words(whole).size();
+  return kept * 2 >= all || kept >= 4;
+}
+
 // "first - last", each cut before a word, each side keeping a fair share when both are
-// long; a numbered heading cut keeps its number.
+// long; a numbered heading cut keeps its number. Where either side would keep too little
+// to be told, the first title alone, cut before a word (the menu numbers titles alike).
 std::string FirstAndLast(std::string_view first, std::string_view last) {
   constexpr int room = TitleLength - 3;  // " - " between them
   std::string left = CutAtWord(first, TitleLength, true), right = CutAtWord(last, TitleLength, true);
@@ -179,6 +186,7 @@ std::string FirstAndLast(std::string_view first, std::string_view last) {
     const int half = room / 2;
     if (Characters(left) > half) left = CutAtWord(left, std::max(half, room - Characters(right)), true);
     right = CutAtWord(right, room - Characters(left), true);
+    if (!SaysEnough(left, first) || !SaysEnough(right, last)) return CutAtWord(first, TitleLength, true);
   }
   return left + " - " + right;
 }
@@ -238,6 +246,17 @@ void ChapterMeasure::EndFirstLine() {
       chapter.headingWritten = true;  // a line of its own text: never written again above it
     }
   }
+}
+
+void ChapterMeasure::TitleChapter(std::string_view title) {
+  if (chapters_.empty() || (!chapters_.back().title.empty() && !chapters_.back().titledByText)) return;
+  const std::string cleaned = CutToCharacters(CleanTitle(title), KeptTitleLength);
+  if (!MayTitleAChapter(cleaned) || IsNavigationTitle(cleaned)) return;
+  MeasuredChapter& chapter = chapters_.back();
+  chapter.title = cleaned;
+  chapter.titledByText = false;
+  chapter.headingWritten = true;  // the heading is in its text
+  lookingForFirstLine_ = false;
 }
 
 void ChapterMeasure::Write(std::string_view text) { Take(text); }

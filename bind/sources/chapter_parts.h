@@ -30,6 +30,7 @@ class ChapterMeasure final : public ChapterSink {
   explicit ChapterMeasure(std::string shown) : shown_(std::move(shown)) {}
   void SuggestTitleLines(const std::vector<std::string>&) override {}
   void BeginChapter(std::string_view title) override;
+  void TitleChapter(std::string_view title) override;
   void Write(std::string_view text) override;
   void WritePlain(std::string_view bytes) override;
   void WriteFixed(std::string_view line) override;

@@ -20,6 +20,10 @@ class ChapterTee final : public ChapterSink {
     first_.BeginChapter(title);
     second_.BeginChapter(title);
   }
+  void TitleChapter(std::string_view title) override {
+    first_.TitleChapter(title);
+    second_.TitleChapter(title);
+  }
   void Write(std::string_view text) override {
     first_.Write(text);
     second_.Write(text);

@@ -16,10 +16,12 @@ void OpenChapter(ChapterSink& sink, TextLayout& layout, const std::string& title
 
 }  // namespace
 
-void HeadingChapters::EnsureChapter() {
+void HeadingChapters::EnsureChapter(bool mere) {
+  if (headings_ == 0 && !mere && links_ == 0) prefaceHasText_ = true;
   if (chapterOpen_) return;
   OpenChapter(sink_, layout_, "");
   chapterOpen_ = true;
+  openedHere_ = headings_ == 0;
 }
 
 void HeadingChapters::StartHeading() {
@@ -37,8 +39,13 @@ void HeadingChapters::EndHeading() {
   const std::string heading = SqueezeBlanks(heading_);
   heading_.clear();
   if (heading.empty()) return;
-  ++headings_;
-  OpenChapter(sink_, layout_, heading);
+  const std::string title = CleanTitle(heading);
+  if (headings_++ == 0 && openedHere_ && !prefaceHasText_ && MayTitleAChapter(title) && !IsNavigationTitle(title)) {
+    layout_.RequestBreak(Break::BlankLine);  // after the badges, in the chapter they began
+    sink_.TitleChapter(heading);
+  } else {
+    OpenChapter(sink_, layout_, heading);
+  }
   chapterOpen_ = true;
   layout_.SetMarker("");  // a heading line carries no list marker
   layout_.AddText(heading);

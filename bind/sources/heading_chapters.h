@@ -2,7 +2,8 @@
 // The chapters of a document split at its headings, as the HTML and Markdown renderers
 // make them: the text before the first heading is a chapter of its own when it holds
 // anything, and a heading's text, captured as it comes, titles the chapter it begins and is
-// its first line.
+// its first line. Text before the first heading that is only images, links or marks without
+// letters (a row of badges) is no chapter of its own: the heading titles the chapter it is in.
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,12 @@ class HeadingChapters {
   HeadingChapters(ChapterSink& sink, TextLayout& layout, bool chapterOpen)
       : sink_(sink), layout_(layout), chapterOpen_(chapterOpen) {}
 
-  // Text is coming: a chapter is begun if none is.
-  void EnsureChapter();
+  // Text is coming: a chapter is begun if none is. mere: the text is an image's, or has
+  // no letter or digit in it.
+  void EnsureChapter(bool mere = false);
+  // Text inside a link from now on, until it is left.
+  void EnterLink() { ++links_; }
+  void LeaveLink() { links_ = links_ > 0 ? links_ - 1 : 0; }
   // A heading that begins a chapter: its text is captured from now on.
   void StartHeading();
   bool Capturing() const { return capturing_; }
@@ -35,6 +40,9 @@ class HeadingChapters {
   ChapterSink& sink_;
   TextLayout& layout_;
   bool chapterOpen_;
+  bool openedHere_ = false;     // the chapter before the first heading was begun here
+  bool prefaceHasText_ = false;  // ... and holds more than images, links and marks
+  int links_ = 0;
   bool capturing_ = false;
   std::string heading_;
   long long headings_ = 0;

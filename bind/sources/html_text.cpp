@@ -120,6 +120,7 @@ class HtmlRenderer final : public HtmlHandler {
     }
     const bool holds = kind == Kind::Table && flowingTables_ == 0 && skipDepth_ == 0 && !capturing;
     const bool splits = options_.splitAtHeadings && kind == Kind::Heading && (name == "h1" || name == "h2");
+    if (name == "a") chapters_.EnterLink();
     open_.push_back({kind, holds, false, splits, indent_});
     if (holds) {
       layout_.RequestBreak(Break::BlankLine);
@@ -132,6 +133,7 @@ class HtmlRenderer final : public HtmlHandler {
 
   void EndElement(std::string_view name) override {
     if (name == "svg" && drawingDepth_ > 0) --drawingDepth_;
+    if (name == "a") chapters_.LeaveLink();
     if (open_.empty()) return;
     const OpenElement element = open_.back();
     open_.pop_back();
@@ -163,7 +165,7 @@ class HtmlRenderer final : public HtmlHandler {
       AddFixedText(text);
       return;
     }
-    if (HasVisibleText(text)) EnsureChapter();
+    if (HasVisibleText(text)) chapters_.EnsureChapter(!HasLetterOrDigit(text));
     if (table_.Open()) {
       table_.AddText(text);
     } else {
@@ -242,7 +244,7 @@ class HtmlRenderer final : public HtmlHandler {
         break;
       case Kind::Image:
         if (const char* alt = AttributeValue(attributes, "alt"); alt != nullptr && HasVisibleText(alt)) {
-          EnsureChapter();
+          chapters_.EnsureChapter(true);
           layout_.AddText(" [image: ");
           layout_.AddText(alt);
           layout_.AddText("] ");
@@ -322,7 +324,7 @@ class HtmlRenderer final : public HtmlHandler {
         break;
       case Kind::Image:
         if (const char* alt = AttributeValue(attributes, "alt"); alt != nullptr && HasVisibleText(alt)) {
-          EnsureChapter();
+          chapters_.EnsureChapter(true);
           table_.AddText(std::string(" [image: ") + alt + "] ");
         }
         break;

@@ -264,6 +264,8 @@ class MarkdownRenderer {
   }
   long long TextPieces() const { return textPieces_; }
   long long Headings() const { return chapters_.Headings(); }
+  void EnterLink() { chapters_.EnterLink(); }
+  void LeaveLink() { chapters_.LeaveLink(); }
 
  private:
   void PushIndent(int indent) {
@@ -287,13 +289,14 @@ class MarkdownRenderer {
     layout_.SetMarker(marker);
   }
 
-  void Add(std::string_view text) {
+  // mere: an image's alternative text.
+  void Add(std::string_view text, bool mere = false) {
     if (chapters_.Capturing()) {
       chapters_.Capture(text);
       return;
     }
     if (HasVisibleText(text)) {
-      EnsureChapter();
+      chapters_.EnsureChapter(mere || !HasLetterOrDigit(text));
       ++textPieces_;
     }
     if (table_.Open()) {
@@ -367,7 +370,7 @@ class MarkdownRenderer {
         if (!chapters_.Capturing() && !table_.Open()) layout_.RequestBreak(Break::Line);
         break;
       case TagMeaning::Image:
-        if (HasVisibleText(alt)) Add(" " + WithEntitiesDecoded(alt) + " ");
+        if (HasVisibleText(alt)) Add(" " + WithEntitiesDecoded(alt) + " ", true);
         break;
       case TagMeaning::Nothing:
         break;
@@ -399,7 +402,15 @@ int OnLeaveBlock(MD_BLOCKTYPE type, void*, void* renderer) {
   static_cast<MarkdownRenderer*>(renderer)->LeaveBlock(type);
   return 0;
 }
-int OnSpan(MD_SPANTYPE, void*, void*) { return 0; }
+// Links and images are told apart from the words around them (a row of badges).
+int OnEnterSpan(MD_SPANTYPE type, void*, void* renderer) {
+  if (type == MD_SPAN_A || type == MD_SPAN_IMG) static_cast<MarkdownRenderer*>(renderer)->EnterLink();
+  return 0;
+}
+int OnLeaveSpan(MD_SPANTYPE type, void*, void* renderer) {
+  if (type == MD_SPAN_A || type == MD_SPAN_IMG) static_cast<MarkdownRenderer*>(renderer)->LeaveLink();
+  return 0;
+}
 int OnText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* renderer) {
   static_cast<MarkdownRenderer*>(renderer)->Text(type, std::string_view(text, size));
   return 0;
@@ -448,8 +459,8 @@ void MarkdownChapters::Finish() {
   parser.flags = MD_DIALECT_GITHUB;
   parser.enter_block = OnEnterBlock;
   parser.leave_block = OnLeaveBlock;
-  parser.enter_span = OnSpan;
-  parser.leave_span = OnSpan;
+  parser.enter_span = OnEnterSpan;
+  parser.leave_span = OnLeaveSpan;
   parser.text = OnText;
   const std::string_view text = std::string_view(text_).substr(start);
   if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &renderer) != 0)

@@ -65,8 +65,12 @@ bool MayTitleAChapter(std::string_view line) {
   int bars = 0;
   for (size_t at = line.find(" | "); at != std::string_view::npos; at = line.find(" | ", at + 3)) ++bars;
   if (bars >= 2) return false;
+  return HasLetterOrDigit(line);
+}
+
+bool HasLetterOrDigit(std::string_view text) {
   // Any character beyond ASCII may be a letter (Cyrillic in UTF-8 or in its own code page).
-  for (char c : line)
+  for (char c : text)
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80)
       return true;
   return false;

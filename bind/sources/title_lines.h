@@ -35,6 +35,9 @@ std::string CutAtWord(std::string_view text, int characters, bool utf8);
 // serves UTF-8 and the code pages alike.
 bool MayTitleAChapter(std::string_view line);
 
+// Whether text holds a letter or a digit (or a character beyond ASCII, which may be one).
+bool HasLetterOrDigit(std::string_view text);
+
 // Whether a title names a page that only leads to others: a navigation bar or sidebar,
 // a table of contents ("Navigation", "Contents", "Table of Contents", "Next topic" ...),
 // in any case, a ':' after it or not.

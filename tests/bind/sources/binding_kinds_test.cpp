@@ -303,6 +303,8 @@ TEST_F(BindingKinds, TheTitleBoxIsNeverEmpty) {
   Write("GFDL-1.3", "[image: logo]\n* * *\n");
   Write("types.html", "<html><body><h1>Built-in Types \u00B6</h1><p>x</p><h2>[image: a diagram]</h2><p>Numbers</p>"
                       "</body></html>");
+  Write("README.md", "[![Build status](https://ci.example/badge.svg)](https://ci.example)\n\nQuay - a harbour log\n"
+                     "====================\n\nShips.\n\n## Use\n\nRead it.\n");
   const struct {
     Strings files;
     Strings titleLines;
@@ -312,6 +314,7 @@ TEST_F(BindingKinds, TheTitleBoxIsNeverEmpty) {
       {{"storms.txt"}, {"A Winter of Storms at the Harbour", "of the Northern Isles"}, {"A Winter of Storms at the Harbour"}},
       {{"GFDL-1.3"}, {"GFDL-1.3"}, {"GFDL-1.3"}},
       {{"types.html"}, {"Built-in Types"}, {"Built-in Types", "Numbers"}},
+      {{"README.md"}, {"Quay - a harbour log"}, {"Quay - a harbour log", "Use"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.files.front());

@@ -75,6 +75,11 @@ TEST(ChapterParts, TitlesPartsByTheRangeTheyHold) {
       {{"THE LONG HARBOUR", "CHAPTER III. The Gull Rope"}, "THE LONG HARBOUR - CHAPTER III"},
       {{"Copyright (c) The Regents of the University", "", true}, "Copyright (c) The Regents of the"},
       {{"", ""}, "Part 16"},
+      // Where a side would keep too little to be told, the first alone.
+      {{"Why are floating-point calculations so inaccurate?", "Why are Python strings immutable?"},
+       "Why are floating-point calculations"},
+      {{"Why does Python use indentation for grouping?", "Why am I getting strange results with simple sums?"},
+       "Why does Python use indentation for"},
   };
   std::vector<bind::PartEnds> parts;
   for (const auto& [ends, title] : cases) parts.push_back(ends);

@@ -174,6 +174,16 @@ TEST(HtmlText, SplittingWithNothingBeforeTheFirstHeading) {
   EXPECT_EQ(sink.chapters, (std::vector<RecordedChapter>{{"One", "One\n\na\n"}}));
 }
 
+TEST(HtmlText, BadgesBeforeTheFirstHeadingAreNoChapterOfTheirOwn) {
+  RecordingSink sink;
+  bind::StringInput input(
+      "<body><p><a href=\"ci\"><img alt=\"Build status\" src=\"b.svg\"></a> | <a href=\"d\">docs</a></p>"
+      "<h1>Tool</h1><p>a</p><h2>Use</h2><p>b</p></body>");
+  bind::RenderHtml(input, "book.html", sink, HtmlOptions{.splitAtHeadings = true});
+  EXPECT_EQ(sink.chapters, (std::vector<RecordedChapter>{{"Tool", "[image: Build status] | docs\n\nTool\n\na\n"},
+                                                         {"Use", "Use\n\nb\n"}}));
+}
+
 TEST(HtmlText, FindsTheFirstHeading) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"<head><title>Not this</title></head><p>x</p><h2> The   First </h2><h1>Second</h1>", "The First"},

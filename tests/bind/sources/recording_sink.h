@@ -18,6 +18,10 @@ class RecordingSink final : public bind::ChapterSink {
  public:
   void SuggestTitleLines(const std::vector<std::string>& lines) override { titleLines = lines; }
   void BeginChapter(std::string_view title) override { chapters.push_back({std::string(title), ""}); }
+  // A title found later is recorded as the chapter's, when it was begun without one.
+  void TitleChapter(std::string_view title) override {
+    if (!chapters.empty() && chapters.back().title.empty()) chapters.back().title = title;
+  }
   void Write(std::string_view text) override {
     Current().text += text;
     textBytes += text.size();
