@@ -16,6 +16,10 @@ size_t SequenceLength(unsigned char byte) {
   return 1;
 }
 
+bool IsWhiteSpace(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f' || byte == '\v';
+}
+
 }  // namespace
 
 size_t BytesOfColumns(std::string_view text, int columns) {
@@ -53,6 +57,11 @@ void TextLayout::AddText(std::string_view text) {
       while (end < text.size() && end < most && static_cast<unsigned char>(text[end]) > ' ' &&
              static_cast<unsigned char>(text[end]) < 127)
         ++end;
+      if (word_.empty() && end < most && end < text.size() && IsWhiteSpace(text[end])) {
+        PlaceWord(text.substr(at, end - at), static_cast<int>(end - at));  // a whole word: placed as it stands
+        at = end;
+        continue;
+      }
       word_.append(text.substr(at, end - at));
       wordColumns_ += static_cast<int>(end - at);
       at = end;
@@ -62,7 +71,7 @@ void TextLayout::AddText(std::string_view text) {
     const size_t length = std::min(SequenceLength(byte), text.size() - at);
     const std::string_view character = text.substr(at, length);
     at += length;
-    if (byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f' || byte == '\v') {
+    if (IsWhiteSpace(static_cast<char>(byte))) {
       EndWord();
       gap_ = std::max(gap_, 1);
       continue;

@@ -4,6 +4,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,7 @@ std::string PassingName() {
 }  // namespace
 
 PassingFile::PassingFile(int folder, std::string shown) : shown_(std::move(shown)) {
-  buffer_.reserve(BufferSize);
+  buffer_.resize(BufferSize);
   for (int attempt = 0; attempt < Attempts && descriptor_ < 0; ++attempt) {
     name_ = PassingName();
     descriptor_ = openat(folder, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -48,27 +49,43 @@ PassingFile::~PassingFile() {
 
 void PassingFile::Write(std::string_view bytes) {
   if (!bytes.empty()) empty_ = false;
-  if (buffer_.size() + bytes.size() > BufferSize) Flush();
-  buffer_.append(bytes);
+  if (held_ + bytes.size() > BufferSize) Flush();
+  if (bytes.size() > BufferSize) {
+    WriteOut(bytes);
+    return;
+  }
+  std::ranges::copy(bytes, buffer_.data() + held_);
+  held_ += bytes.size();
 }
 
 void PassingFile::TakeLine(std::string_view line) {
   empty_ = false;
-  if (buffer_.size() + line.size() + 2 > BufferSize) Flush();
-  buffer_.append(line);
-  buffer_.push_back('\r');
-  buffer_.push_back('\n');
+  if (held_ + line.size() + 2 > BufferSize) {
+    Flush();
+    if (line.size() + 2 > BufferSize) {
+      WriteOut(line);
+      WriteOut("\r\n");
+      return;
+    }
+  }
+  char* end = std::ranges::copy(line, buffer_.data() + held_).out;
+  end[0] = '\r';
+  end[1] = '\n';
+  held_ += line.size() + 2;
 }
 
 void PassingFile::Flush() {
-  std::string_view rest = buffer_;
+  WriteOut(std::string_view(buffer_).substr(0, held_));
+  held_ = 0;
+}
+
+void PassingFile::WriteOut(std::string_view rest) {
   while (!rest.empty()) {
     const ssize_t written = write(descriptor_, rest.data(), rest.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) throw BindFault{"cannot write " + shown_ + ": " + std::strerror(written < 0 ? errno : EIO)};
     rest.remove_prefix(static_cast<size_t>(written));
   }
-  buffer_.clear();
 }
 
 void PassingFile::Close() {

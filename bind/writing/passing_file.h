@@ -29,10 +29,12 @@ class PassingFile final : public LineOutput {
 
  private:
   void Flush();
+  void WriteOut(std::string_view bytes);
   int descriptor_ = -1;
   std::string name_;
   std::string shown_;
-  std::string buffer_;
+  std::string buffer_;  // of its full size from the start; held_ bytes of it are in use
+  size_t held_ = 0;
   bool empty_ = true;
 };
 

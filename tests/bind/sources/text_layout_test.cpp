@@ -79,3 +79,31 @@ TEST(TextLayout, LaysOutText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text cut between any two characters, inside a word or between blanks, is laid out as
+// the same text given whole, in a flowing line and in an indented one.
+TEST(TextLayout, TextInPiecesIsLaidOutAsWhole) {
+  const std::string text = "one two\t three  caf\u00e9 \u00a0x " + std::string(90, 'w') + " end\n" +
+                           std::string(40, 'a') + " " + std::string(38, 'b') + " c";
+  for (int indent : {0, 2}) {
+    const auto laidOut = [indent](const std::vector<std::string_view>& pieces) {
+      RecordingSink sink;
+      sink.BeginChapter("");
+      TextLayout layout(sink);
+      layout.SetIndent(indent);
+      for (std::string_view piece : pieces) layout.AddText(piece);
+      layout.Flush();
+      return sink.chapters[0].text;
+    };
+    const std::string whole = laidOut({text});
+    for (size_t cut = 1; cut < text.size(); ++cut) {
+      if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) continue;  // inside a character
+      const std::string_view all = text;
+      ASSERT_EQ(laidOut({all.substr(0, cut), all.substr(cut)}), whole) << "indent " << indent << ", cut at " << cut;
+    }
+  }
+}
+
+}  // namespace
