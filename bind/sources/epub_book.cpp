@@ -90,14 +90,19 @@ class TextFinder final : public HtmlHandler {
   bool found_ = false;
 };
 
-// The words a document shows, up to a bound: Done once past it.
+// The words a document shows, up to a bound: Done once past it; and whether it shows an
+// image with alternative text.
 class ShownWords final : public HtmlHandler {
  public:
   static constexpr size_t Bound = 1024;
-  void StartElement(std::string_view name, const char* const*) override {
+  void StartElement(std::string_view name, const char* const* attributes) override {
     const bool hides = name == "head" || name == "script" || name == "style" || name == "template";
     hidden_.push_back(hides);
     if (hides) ++hiding_;
+    if (name == "img" && hiding_ == 0) {
+      const char* alt = AttributeValue(attributes, "alt");
+      image_ = image_ || (alt != nullptr && std::string_view(alt).find_first_not_of(" \t\r\n\f") != std::string_view::npos);
+    }
   }
   void EndElement(std::string_view) override {
     if (hidden_.empty()) return;
@@ -109,11 +114,13 @@ class ShownWords final : public HtmlHandler {
   }
   bool Done() const override { return text_.size() > Bound; }
   const std::string& Shown() const { return text_; }
+  bool ShowsAnImage() const { return image_; }
 
  private:
   std::vector<bool> hidden_;
   int hiding_ = 0;
   std::string text_;
+  bool image_ = false;
 };
 
 // Whether every word of text is one of the words of names (a comma after a word aside).
@@ -148,6 +155,7 @@ struct OpenBook {
   std::vector<SpineDocument> documents;  // read in this order, one chapter each
   std::unordered_map<std::string, std::string> titles;  // each document's title from the table of contents
   int pages = 0;                                         // the spine's entries, images included
+  bool leadingImages = false;  // the first document shows images alone: it goes on in the second's chapter
   // "N pages", for a book of images alone.
   std::string Pages() const { return std::to_string(std::max(pages, 1)) + (pages > 1 ? " pages" : " page"); }
   // Whether the manifest names images, or the container holds some it does not name.
@@ -162,7 +170,7 @@ struct OpenBook {
   void ChooseDocuments();
   bool HoldsText(const SpineDocument& document);
   void ReadTitles();
-  void LeaveOutTitlePage();
+  void LookAtFirstDocument();
 };
 
 OpenBook::OpenBook(const std::string& path, const std::string& shown, std::ostream* out)
@@ -178,22 +186,27 @@ OpenBook::OpenBook(const std::string& path, const std::string& shown, std::ostre
   pages = static_cast<int>(package.spine.size());
   ChooseDocuments();
   ReadTitles();
-  LeaveOutTitlePage();
+  LookAtFirstDocument();
 }
 
 // A first document that shows the book's title and authors and nothing else is the title
 // page the title box already shows: no chapter of its own, which would be one line long
-// and titled as the chapter after it.
-void OpenBook::LeaveOutTitlePage() {
+// and titled as the chapter after it. One that shows images alone (a cover, badges) goes
+// on in the chapter after it, titled by it.
+void OpenBook::LookAtFirstDocument() {
   constexpr long long titlePageAtMost = 64 * 1024;
-  if (documents.size() < 2 || package.title.empty() || container.Size(documents.front().path) > titlePageAtMost) return;
+  if (documents.size() < 2 || container.Size(documents.front().path) > titlePageAtMost) return;
   ShownWords words;
   try {
     ParseHtml(*container.Open(documents.front().path), words, container.Shown() + ": " + documents.front().path);
   } catch (const NotMarkupFault&) {
     return;
   }
-  if (words.Done() || SqueezeBlanks(words.Shown()).find(SqueezeBlanks(package.title)) == std::string::npos ||
+  if (!words.Done() && words.ShowsAnImage() && words.Shown().find_first_not_of(" \t\r\n\f") == std::string::npos) {
+    leadingImages = true;
+    return;
+  }
+  if (words.Done() || package.title.empty() || SqueezeBlanks(words.Shown()).find(SqueezeBlanks(package.title)) == std::string::npos ||
       !WordsAllIn(words.Shown(), package.title + " " + package.authors))
     return;
   titles.erase(documents.front().path);
@@ -347,10 +360,16 @@ void ReadEpub(const std::string& path, const std::string& shown, ChapterSink& si
   const EpubPackage& package = book.package;
   TextWatch watch(sink);
   if (!package.title.empty() || !package.authors.empty()) watch.SuggestTitleLines(TitleBoxText(package.title, package.authors));
-  for (const SpineDocument& document : book.documents) {
+  for (size_t at = 0; at < book.documents.size(); ++at) {
+    const SpineDocument& document = book.documents[at];
     std::string title;
     bool markup = DocumentTitle(book, document, title);
-    watch.BeginChapter(title);
+    if (at == 0 && book.leadingImages) DocumentTitle(book, book.documents[1], title);
+    if (at != 1 || !book.leadingImages) {
+      watch.BeginChapter(title);
+    } else {
+      watch.Write("\n");  // a blank line after the images
+    }
     try {
       if (markup) RenderHtml(*book.container.Open(document.path), shown + ": " + document.path, watch, HtmlOptions{});
     } catch (const NotMarkupFault&) {
@@ -379,6 +398,11 @@ std::vector<MeasuredChapter> MeasureEpub(const std::string& path, const std::str
     chapter.bytes = std::max(book.container.Size(document.path), 1LL);
     chapter.headingWritten = found == book.titles.end() ? !heading.empty() : SqueezeBlanks(found->second) == heading;
     chapters.push_back(chapter);
+  }
+  if (book.leadingImages) {  // one chapter, its text beginning with the images
+    chapters[1].bytes += chapters[0].bytes;
+    chapters[1].headingWritten = false;
+    chapters.erase(chapters.begin());
   }
   return chapters;
 }

@@ -123,7 +123,10 @@ TagMeaning MeaningOf(std::string_view tag, std::string& alt) {
 
 class MarkdownRenderer {
  public:
-  explicit MarkdownRenderer(ChapterSink& sink) : layout_(sink), table_(layout_), chapters_(sink, layout_, false) {}
+  // imagesFirst: the text before the first heading that begins a chapter is images alone
+  // (badges): they go on in that heading's chapter, after it, not in one of their own.
+  MarkdownRenderer(ChapterSink& sink, bool imagesFirst)
+      : layout_(sink), table_(layout_), chapters_(sink, layout_, false), holding_(imagesFirst) {}
 
   void EnterBlock(MD_BLOCKTYPE type, void* detail) {
     switch (type) {
@@ -194,6 +197,12 @@ class MarkdownRenderer {
       case MD_BLOCK_H:
         if (chapters_.Capturing()) chapters_.EndHeading();
         layout_.RequestBreak(Break::BlankLine);
+        if (holding_ && chapters_.Headings() > 0) {
+          holding_ = false;
+          if (HasVisibleText(held_)) Add(SqueezeBlanks(held_));
+          layout_.RequestBreak(Break::BlankLine);
+          held_.clear();
+        }
         break;
       case MD_BLOCK_CODE:
         if (!fixedLine_.empty()) EmitFixedLine();
@@ -291,6 +300,10 @@ class MarkdownRenderer {
 
   // mere: an image's alternative text.
   void Add(std::string_view text, bool mere = false) {
+    if (holding_ && !chapters_.Capturing()) {
+      held_.append(text.substr(0, CaptureLimit - std::min(held_.size(), CaptureLimit)));
+      return;
+    }
     if (chapters_.Capturing()) {
       chapters_.Capture(text);
       return;
@@ -392,7 +405,84 @@ class MarkdownRenderer {
   bool inTag_ = false;
   std::string tag_;
   long long textPieces_ = 0;
+  bool holding_;       // the images before the first heading are held for its chapter
+  std::string held_;   // their text
 };
+
+// Whether the text before the first heading that begins a chapter is images alone, and
+// some; md4c stops at that heading or at the first other text.
+class PreambleProbe {
+ public:
+  static int OnEnterBlock(MD_BLOCKTYPE type, void* detail, void* probe) {
+    auto& self = *static_cast<PreambleProbe*>(probe);
+    if (self.Decided()) return 1;
+    if (type == MD_BLOCK_H) {
+      if (static_cast<MD_BLOCK_H_DETAIL*>(detail)->level <= 2 && self.tables_ == 0) {
+        self.headingFound_ = true;
+        return 1;
+      }
+      return self.Other();
+    }
+    if (type == MD_BLOCK_TABLE) ++self.tables_;
+    if (type == MD_BLOCK_HR || type == MD_BLOCK_CODE || type == MD_BLOCK_TABLE) return self.Other();
+    return 0;
+  }
+  static int OnLeaveBlock(MD_BLOCKTYPE, void*, void*) { return 0; }
+  static int OnEnterSpan(MD_SPANTYPE type, void*, void* probe) {
+    if (static_cast<PreambleProbe*>(probe)->Decided()) return 1;
+    if (type == MD_SPAN_IMG) ++static_cast<PreambleProbe*>(probe)->images_;
+    return 0;
+  }
+  static int OnLeaveSpan(MD_SPANTYPE type, void*, void* probe) {
+    auto& self = *static_cast<PreambleProbe*>(probe);
+    if (self.Decided()) return 1;
+    if (type == MD_SPAN_IMG && self.images_ > 0) {
+      --self.images_;
+      self.imageSeen_ = true;
+    }
+    return 0;
+  }
+  static int OnText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* probe) {
+    auto& self = *static_cast<PreambleProbe*>(probe);
+    if (self.Decided()) return 1;
+    if (self.images_ > 0 || type == MD_TEXT_SOFTBR || type == MD_TEXT_BR) return 0;
+    if (type != MD_TEXT_HTML) return HasVisibleText(std::string_view(text, size)) ? self.Other() : 0;
+    for (char c : std::string_view(text, size)) {  // raw HTML: text between its tags
+      if (c == '<' || c == '>') self.inTag_ = c == '<';
+      else if (!self.inTag_ && c != ' ' && c != '\t' && c != '\r' && c != '\n') return self.Other();
+    }
+    return 0;
+  }
+  bool ImagesAlone() const { return headingFound_ && imageSeen_ && !other_; }
+
+ private:
+  // The heading, or other text, is found: what comes after it is passed over, as md4c
+  // reads on past a callback's stop in some of its versions.
+  bool Decided() const { return headingFound_ || other_; }
+  int Other() {
+    other_ = true;
+    return 1;
+  }
+  int images_ = 0;
+  int tables_ = 0;
+  bool inTag_ = false;
+  bool imageSeen_ = false;
+  bool headingFound_ = false;
+  bool other_ = false;
+};
+
+bool PreambleIsImagesAlone(std::string_view text) {
+  PreambleProbe probe;
+  MD_PARSER parser{};
+  parser.flags = MD_DIALECT_GITHUB;
+  parser.enter_block = PreambleProbe::OnEnterBlock;
+  parser.leave_block = PreambleProbe::OnLeaveBlock;
+  parser.enter_span = PreambleProbe::OnEnterSpan;
+  parser.leave_span = PreambleProbe::OnLeaveSpan;
+  parser.text = PreambleProbe::OnText;
+  md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &probe);
+  return probe.ImagesAlone();
+}
 
 int OnEnterBlock(MD_BLOCKTYPE type, void* detail, void* renderer) {
   static_cast<MarkdownRenderer*>(renderer)->EnterBlock(type, detail);
@@ -454,7 +544,8 @@ void MarkdownChapters::Finish() {
   std::string title, author;
   const size_t start = TakeMetadata(text_, title, author);
   if (!title.empty() || !author.empty()) sink_.SuggestTitleLines(TitleBoxText(title, author));
-  MarkdownRenderer renderer(sink_);
+  const std::string_view text = std::string_view(text_).substr(start);
+  MarkdownRenderer renderer(sink_, PreambleIsImagesAlone(text));
   MD_PARSER parser{};
   parser.flags = MD_DIALECT_GITHUB;
   parser.enter_block = OnEnterBlock;
@@ -462,7 +553,6 @@ void MarkdownChapters::Finish() {
   parser.enter_span = OnEnterSpan;
   parser.leave_span = OnLeaveSpan;
   parser.text = OnText;
-  const std::string_view text = std::string_view(text_).substr(start);
   if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &renderer) != 0)
     throw BindFault{shown_ + ": out of memory"};
   renderer.Finish();

@@ -164,6 +164,18 @@ TEST(EpubBook, ReadsEachShapeOfBook) {
         {"b.xhtml", Xhtml("<p>Low water.</p>")}},
        {"Tides", "", "Ann Author"},
        {{"Tides", "Tides\n\nTides rise. Ann Author\n"}, {"Ebb", "Low water.\n"}}},
+      {"a cover of an image alone goes on in the first chapter, titled by it",
+       {{"META-INF/container.xml", ContainerXml("p.opf")},
+        {"p.opf", Package("3.0", metadata,
+                          {{"c", "cover.xhtml", xhtmlType, ""}, {"a", "a.xhtml", xhtmlType, ""},
+                           {"b", "b.xhtml", xhtmlType, ""}, {"n", "t.ncx", "application/x-dtbncx+xml", ""}},
+                          {"c", "a", "b"}, "n")},
+        {"t.ncx", Ncx(NavPoint("Cover", "cover.xhtml") + NavPoint("Dawn", "a.xhtml") + NavPoint("Dusk", "b.xhtml"))},
+        {"cover.xhtml", Xhtml("<div><img src=\"cover.jpg\" alt=\"Cover\"/></div>")},
+        {"a.xhtml", Xhtml("<h1>Dawn</h1><p>Boats.</p>")},
+        {"b.xhtml", Xhtml("<p><img src=\"x.png\" alt=\"A map\"/></p>")}},
+       {"Tides", "", "Ann Author"},
+       {{"Dawn", "[image: Cover]\n\nDawn\n\nBoats.\n"}, {"Dusk", "[image: A map]\n"}}},
       {"fonts obfuscated, text readable",
        {{"META-INF/container.xml", ContainerXml("p.opf")},
         {"META-INF/encryption.xml",
@@ -203,6 +215,16 @@ TEST(EpubBook, MeasuresItsChaptersWithoutRenderingThem) {
   EXPECT_GT(chapters[0].bytes, 5000);
   EXPECT_EQ(chapters[1].title, "Late");
   EXPECT_TRUE(chapters[1].holdsText);
+
+  // A cover of an image alone is measured as the chapter it goes on in.
+  MakeZip(path, {{"META-INF/container.xml", ContainerXml("p.opf")},
+                 {"p.opf", Package("2.0", "", {{"c", "c.xhtml", xhtmlType, ""}, {"a", "a.xhtml", xhtmlType, ""}}, {"c", "a"})},
+                 {"c.xhtml", Xhtml("<img src=\"c.jpg\" alt=\"Cover\"/>")},
+                 {"a.xhtml", Xhtml("<h1>One</h1><p>a</p>")}});
+  const std::vector<bind::MeasuredChapter> covered = bind::MeasureEpub(path, "book.epub");
+  ASSERT_EQ(covered.size(), 1u);
+  EXPECT_EQ(covered[0].title, "One");
+  EXPECT_FALSE(covered[0].headingWritten);
 }
 
 struct RefusedCase {
