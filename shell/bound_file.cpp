@@ -22,14 +22,18 @@ std::string FirstReason(const std::string& said, const std::string& source) {
   return std::string(line);
 }
 
+constexpr const char* BookMaker = "folio-bind";
+
 }  // namespace
+
+std::string BookMakerIdentity() { return console::CompanionIdentity(BookMaker); }
 
 int BindFile(const std::string& source, const std::string& bookFolder, std::string& report, std::string& reason) {
   // folio-bind with its defaults; a plain text is split at its chapter headings, where it
   // has them (a novel in one file). The book maker runs as a program of its own, so that
   // the reader never carries the libraries it reads books with.
   const console::CompanionRun run =
-      console::RunCompanion("folio-bind", {"--force", "--split", "--output", bookFolder, "--", source});
+      console::RunCompanion(BookMaker, {"--force", "--split", "--output", bookFolder, "--", source});
   if (run.status == 0) {
     report = run.errors;
     return 0;

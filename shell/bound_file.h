@@ -10,4 +10,8 @@ namespace shell {
 // ended by a line end); or 1, with why not in reason (one line, without a line end).
 int BindFile(const std::string& source, const std::string& bookFolder, std::string& report, std::string& reason);
 
+// What tells the build of the book maker BindFile runs from another (empty when there is
+// none), so that a book made by an older one is made anew.
+std::string BookMakerIdentity();
+
 }  // namespace shell

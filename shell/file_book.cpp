@@ -119,12 +119,14 @@ int FindOrMakeFileBook(const char* name, const std::string& root, FileBook& book
                          " holds; make a book of it with folio-bind"
                    : "cannot be copied into the cache folder " + shownRoot + ": " + Reason(copyFailed);
     } else {
+      source.maker = BookMakerIdentity();
       status = OpenBook(root, text, source, book, reason);
       console::RemoveStandardInputCopy(text);
     }
   } else if (int failed = console::LearnSourceFile(name, source)) {
     reason = failed == EINVAL ? "not a regular file" : Reason(failed);
   } else {
+    source.maker = BookMakerIdentity();
     status = OpenBook(root, text, source, book, reason);
   }
   if (status != 0) {

@@ -29,7 +29,8 @@ constexpr int OpenAttempts = 8;
 std::string InEntry(const CacheEntry& entry, const char* name) { return entry.folder + "/" + name; }
 
 std::string SourceText(const CacheSource& source) {
-  return source.name + "\n" + std::to_string(source.size) + "\n" + std::to_string(source.stamp) + "\n";
+  return source.name + "\n" + std::to_string(source.size) + "\n" + std::to_string(source.stamp) + "\n" + source.maker +
+         "\n";
 }
 
 // FNV-1a, 64 bits: enough that two sources never meet in practice; the source file of

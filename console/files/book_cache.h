@@ -2,7 +2,8 @@
 // The books that folio FILE makes, kept in the cache folder $XDG_CACHE_HOME/folio/
 // (~/.cache/folio/ when XDG_CACHE_HOME is unset or not an absolute path), one entry
 // folder for each source, named after the source's real path, size and modification
-// time, so that an unchanged file finds the book made from it before. An entry holds:
+// time and the build of the book maker, so that an unchanged file finds the book made
+// from it before, until another book maker is installed. An entry holds:
 //   book/   the book folder
 //   source  what the book was made from; written last, so an entry without it is unfinished
 //   report  what the book maker said about the text
@@ -37,6 +38,7 @@ struct CacheSource {
   std::string name;     // the file's real path; "-" for standard input
   long long size = 0;
   long long stamp = 0;  // the modification time in nanoseconds; for standard input, a hash of its bytes
+  std::string maker;    // the build of the book maker that makes it: a new one makes the book anew
 };
 
 // Learns the source facts of the regular file at path. Returns 0 or an error number

@@ -69,7 +69,7 @@ bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 int CopyStandardInput(const std::string& folder, std::string& path, CacheSource& source, long long limit) {
   std::string name = folder + "/.input-XXXXXX";
-  source = {"-", 0, 0};
+  source = {"-", 0, 0, ""};
   inputRead = true;
   // Made, locked and named for a break to remove in one step.
   HoldPreparationBreaks();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,13 @@ void ReadErrors(int pipe, std::string& errors) {
 }
 
 }  // namespace
+
+std::string CompanionIdentity(const char* name) {
+  struct stat status {};
+  if (stat(CompanionPath(name).c_str(), &status) != 0) return "";
+  return std::to_string(status.st_size) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
+         std::to_string(status.st_mtim.tv_nsec);
+}
 
 CompanionRun RunCompanion(const char* name, const std::vector<std::string>& arguments) {
   CompanionRun run;

@@ -17,6 +17,10 @@ struct CompanionRun {
   std::string errors;    // what it wrote on its standard error (the first 64 KiB)
 };
 
+// What tells one build of the companion from another: its size and modification time,
+// or an empty text when it is missing.
+std::string CompanionIdentity(const char* name);
+
 // Runs the companion with the arguments, its standard input and output on /dev/null,
 // and waits for it.
 CompanionRun RunCompanion(const char* name, const std::vector<std::string>& arguments);

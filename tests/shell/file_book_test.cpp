@@ -22,6 +22,7 @@
 #include "console/files/book_cache.h"
 #include "console/headless/headless_backend.h"
 #include "console/system/companion_program.h"
+#include "shell/bound_file.h"
 #include "shell/command_line.h"
 #include "shell/reading_positions.h"
 #include "tests/support/book_folder.h"
@@ -122,6 +123,31 @@ TEST_F(FileBookTest, AFileIsMadeIntoABookOnceAndFoundAgainWhileItIsUnchanged) {
   EXPECT_EQ(Entries(root).size(), 2u);
 }
 
+// A book made by one build of folio-bind is not found again once another is installed:
+// the new one may make a better book of the same file.
+TEST_F(FileBookTest, AnotherBuildOfTheBookMakerMakesTheBookAnew) {
+  const std::string programs = folder.path() + "/programs";
+  fs::create_directory(programs);
+  const std::string maker = programs + "/folio-bind";
+  fs::copy_file(fs::path(console::companionFolder) / "folio-bind", maker);
+  console::companionFolder = programs;
+  SetModified(maker, 5000);
+  shell::FileBook book;
+  std::string problem;
+  ASSERT_EQ(shell::FindOrMakeFileBook("story.txt", root, book, problem), 0) << problem;
+  EXPECT_TRUE(book.made);
+  shell::FileBook same;
+  ASSERT_EQ(shell::FindOrMakeFileBook("story.txt", root, same, problem), 0) << problem;
+  EXPECT_FALSE(same.made);
+
+  SetModified(maker, 6000);  // installed anew
+  shell::FileBook remade;
+  ASSERT_EQ(shell::FindOrMakeFileBook("story.txt", root, remade, problem), 0) << problem;
+  EXPECT_TRUE(remade.made);
+  EXPECT_NE(remade.folder, book.folder);
+  EXPECT_EQ(remade.positionsKey, book.positionsKey);  // the reader's places stay the file's
+}
+
 TEST_F(FileBookTest, ANovelInOneFileIsSplitAtItsChapterHeadings) {
   folder.Write("novel.txt", "A NOVEL\n\nCHAPTER I\n\nThe first.\n\nCHAPTER II\n\nThe second.\n");
   shell::FileBook book;
@@ -189,6 +215,7 @@ TEST_F(FileBookTest, StandardInputLongerThanTheCacheHoldsIsRefused) {
 TEST_F(FileBookTest, ABookBeingMadeIsWaitedForAndNotMadeTwice) {
   console::CacheSource source;
   ASSERT_EQ(console::LearnSourceFile(story.c_str(), source), 0);
+  source.maker = shell::BookMakerIdentity();
   console::CacheEntry making;
   ASSERT_EQ(console::OpenCacheEntry(root, source, making), 0);
   ASSERT_EQ(console::LockEntryForMaking(making), 0);
@@ -218,6 +245,7 @@ TEST_F(FileBookTest, AFailureIsOneLineAndLeavesNoEntry) {
   // The book folder of story.txt's entry taken by a file: the book maker refuses it.
   console::CacheSource source;
   ASSERT_EQ(console::LearnSourceFile(story.c_str(), source), 0);
+  source.maker = shell::BookMakerIdentity();
   const std::string blocked = folder.path() + "/blocked/folio";
   const std::string entry = blocked + "/" + console::CacheEntryName(source);
   fs::create_directories(entry);

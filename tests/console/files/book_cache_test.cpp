@@ -94,16 +94,17 @@ TEST(BookCache, AnEntryIsNamedAfterTheFileAndAHashOfTheWholeSource) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string name = console::CacheEntryName({c.name, 100, 7});
+    const std::string name = console::CacheEntryName({c.name, 100, 7, ""});
     EXPECT_TRUE(name.starts_with(c.start)) << name;
     ASSERT_EQ(name.size(), c.start.size() + 16) << name;
     EXPECT_EQ(name.find_first_not_of("0123456789abcdef", c.start.size()), std::string::npos) << name;
   }
-  const CacheSource source = {"/home/reader/novel.txt", 1000, 123456789};
+  const CacheSource source = {"/home/reader/novel.txt", 1000, 123456789, "1200 17.5"};
   EXPECT_EQ(console::CacheEntryName(source), console::CacheEntryName(source));
-  for (const CacheSource& other : {CacheSource{"/home/reader/other/novel.txt", 1000, 123456789},
-                                   CacheSource{"/home/reader/novel.txt", 1001, 123456789},
-                                   CacheSource{"/home/reader/novel.txt", 1000, 123456790}})
+  for (const CacheSource& other : {CacheSource{"/home/reader/other/novel.txt", 1000, 123456789, "1200 17.5"},
+                                   CacheSource{"/home/reader/novel.txt", 1001, 123456789, "1200 17.5"},
+                                   CacheSource{"/home/reader/novel.txt", 1000, 123456790, "1200 17.5"},
+                                   CacheSource{"/home/reader/novel.txt", 1000, 123456789, "1200 18.5"}})
     EXPECT_NE(console::CacheEntryName(other), console::CacheEntryName(source)) << other.name;
 }
 
@@ -136,7 +137,7 @@ void MakeEntry(const std::string& root, const CacheSource& source, long long byt
   ASSERT_EQ(utimensat(AT_FDCWD, (entry.folder + "/source").c_str(), times, 0), 0);
 }
 
-CacheSource Source(const std::string& name) { return {"/texts/" + name, 10, 1}; }
+CacheSource Source(const std::string& name) { return {"/texts/" + name, 10, 1, "1200 17.5"}; }
 
 // The names of the files the entries were made from, in the order of their names.
 std::vector<std::string> Kept(const std::string& root) {
