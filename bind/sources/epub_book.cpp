@@ -62,31 +62,48 @@ class Notices {
   int count_ = 0;
 };
 
-// Whether a document holds any text a reader would see; stops at the first.
-class TextFinder final : public HtmlHandler {
+// The elements a reader never sees (the head, scripts, styles, templates), and what is
+// inside them, followed as a document's elements open and close.
+class HiddenElements {
  public:
-  void StartElement(std::string_view name, const char* const* attributes) override {
+  void Enter(std::string_view name) {
     const bool hides = name == "head" || name == "script" || name == "style" || name == "template";
     hidden_.push_back(hides);
     if (hides) ++hiding_;
-    if (name == "img" && hiding_ == 0) {
-      const char* alt = AttributeValue(attributes, "alt");
-      found_ = alt != nullptr && std::string_view(alt).find_first_not_of(" \t\r\n\f") != std::string_view::npos;
-    }
   }
-  void EndElement(std::string_view) override {
+  void Leave() {
     if (hidden_.empty()) return;
     if (hidden_.back()) --hiding_;
     hidden_.pop_back();
   }
-  void Text(std::string_view text) override {
-    if (hiding_ == 0 && text.find_first_not_of(" \t\r\n\f") != std::string_view::npos) found_ = true;
+  bool Hiding() const { return hiding_ > 0; }
+  // Whether the element just entered is an image that shows alternative text.
+  bool ShowsAlternativeText(std::string_view name, const char* const* attributes) const {
+    if (name != "img" || Hiding()) return false;
+    const char* alt = AttributeValue(attributes, "alt");
+    return alt != nullptr && HasVisibleText(alt);
   }
-  bool Done() const override { return found_; }
 
  private:
   std::vector<bool> hidden_;
   int hiding_ = 0;
+};
+
+// Whether a document holds any text a reader would see; stops at the first.
+class TextFinder final : public HtmlHandler {
+ public:
+  void StartElement(std::string_view name, const char* const* attributes) override {
+    hidden_.Enter(name);
+    if (hidden_.ShowsAlternativeText(name, attributes)) found_ = true;
+  }
+  void EndElement(std::string_view) override { hidden_.Leave(); }
+  void Text(std::string_view text) override {
+    if (!hidden_.Hiding() && HasVisibleText(text)) found_ = true;
+  }
+  bool Done() const override { return found_; }
+
+ private:
+  HiddenElements hidden_;
   bool found_ = false;
 };
 
@@ -96,29 +113,19 @@ class ShownWords final : public HtmlHandler {
  public:
   static constexpr size_t Bound = 1024;
   void StartElement(std::string_view name, const char* const* attributes) override {
-    const bool hides = name == "head" || name == "script" || name == "style" || name == "template";
-    hidden_.push_back(hides);
-    if (hides) ++hiding_;
-    if (name == "img" && hiding_ == 0) {
-      const char* alt = AttributeValue(attributes, "alt");
-      image_ = image_ || (alt != nullptr && std::string_view(alt).find_first_not_of(" \t\r\n\f") != std::string_view::npos);
-    }
+    hidden_.Enter(name);
+    image_ = image_ || hidden_.ShowsAlternativeText(name, attributes);
   }
-  void EndElement(std::string_view) override {
-    if (hidden_.empty()) return;
-    if (hidden_.back()) --hiding_;
-    hidden_.pop_back();
-  }
+  void EndElement(std::string_view) override { hidden_.Leave(); }
   void Text(std::string_view text) override {
-    if (hiding_ == 0) (text_ += ' ') += text.substr(0, Bound);
+    if (!hidden_.Hiding()) (text_ += ' ') += text.substr(0, Bound);
   }
   bool Done() const override { return text_.size() > Bound; }
   const std::string& Shown() const { return text_; }
   bool ShowsAnImage() const { return image_; }
 
  private:
-  std::vector<bool> hidden_;
-  int hiding_ = 0;
+  HiddenElements hidden_;
   std::string text_;
   bool image_ = false;
 };
@@ -202,7 +209,7 @@ void OpenBook::LookAtFirstDocument() {
   } catch (const NotMarkupFault&) {
     return;
   }
-  if (!words.Done() && words.ShowsAnImage() && words.Shown().find_first_not_of(" \t\r\n\f") == std::string::npos) {
+  if (!words.Done() && words.ShowsAnImage() && !HasVisibleText(words.Shown())) {
     leadingImages = true;
     return;
   }

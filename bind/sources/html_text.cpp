@@ -72,10 +72,6 @@ bool IsHidden(const char* const* attributes) {
   return squeezed.find("display:none") != std::string::npos;
 }
 
-bool HasVisibleText(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f") != std::string_view::npos;
-}
-
 // Appends text to a capture of at most CaptureLimit bytes.
 void Capture(std::string& captured, std::string_view text) {
   captured.append(text.substr(0, CaptureLimit - std::min(captured.size(), CaptureLimit)));

@@ -93,8 +93,6 @@ std::string WithEntitiesDecoded(std::string_view html) {
   return text;
 }
 
-bool HasVisibleText(std::string_view text) { return text.find_first_not_of(" \t\r\n\f") != std::string_view::npos; }
-
 // What a raw HTML tag gives the text: a line break for br, a new line for a block, an
 // image's alternative text.
 enum class TagMeaning : uint8_t { Nothing, LineBreak, Block, Image };

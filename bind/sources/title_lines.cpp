@@ -4,6 +4,8 @@
 
 namespace bind {
 
+bool HasVisibleText(std::string_view text) { return text.find_first_not_of(" \t\r\n\f") != std::string_view::npos; }
+
 std::string SqueezeBlanks(std::string_view text) {
   std::string squeezed;
   bool blank = false;

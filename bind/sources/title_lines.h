@@ -17,6 +17,9 @@ std::vector<std::string> TitleBoxText(std::string_view title, std::string_view a
 // White space collapsed to single blanks, none at the ends; UTF-8.
 std::string SqueezeBlanks(std::string_view text);
 
+// Whether text holds anything but blanks, tabs, line ends and form feeds.
+bool HasVisibleText(std::string_view text);
+
 // A title a source gave (UTF-8), its blanks squeezed and without the link marks pages
 // put after their headings ("Built-in Types \u00B6").
 std::string CleanTitle(std::string_view text);
