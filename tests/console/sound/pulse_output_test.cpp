@@ -90,6 +90,31 @@ long long FileSize(const std::string& path) {
 }
 
 // Points this process's PulseAudio clients at server, with their own files in folder.
+// A socket listening at path that never takes a call: a server that hangs. -1 when it
+// cannot be made.
+int ListeningSocket(const std::string& path) {
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  if (listening < 0 || bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listening, 4) != 0) {
+    if (listening >= 0) close(listening);
+    return -1;
+  }
+  return listening;
+}
+
+// The settings whose server never answers: none at the place named, for either setting
+// that may choose the server, and one that hangs.
+struct Unanswered {
+  const char* setting;
+  std::string server;
+};
+std::vector<Unanswered> UnansweredSettings(const std::string& folder, const std::string& hangingPath) {
+  return {{"auto", "unix:" + folder + "/nothing"}, {"pulse", "unix:" + folder + "/nothing"}, {"auto", "unix:" + hangingPath}};
+}
+
 void UseServer(const std::string& folder, const std::string& server) {
   setenv("PULSE_SERVER", server.c_str(), 1);
   setenv("PULSE_COOKIE", (folder + "/cookie").c_str(), 1);
@@ -175,24 +200,12 @@ TEST_F(PulseServer, PlaysEveryCueWithItsLengthsKept) {
 TEST(PulseWithoutServer, FallsBackToSilenceWithoutDelay) {
   std::string folder = TemporaryFolder();
   ASSERT_FALSE(folder.empty());
-  std::string hangingPath = folder + "/hanging";
-  int hanging = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  hangingPath.copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(hanging, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(hanging, 4), 0);
+  const std::string hangingPath = folder + "/hanging";
+  const int hanging = ListeningSocket(hangingPath);
+  ASSERT_GE(hanging, 0);
 
-  struct Case {
-    const char* setting;
-    std::string server;
-  };
-  const Case cases[] = {
-      {"auto", "unix:" + folder + "/nothing"},
-      {"pulse", "unix:" + folder + "/nothing"},
-      {"auto", "unix:" + hangingPath},
-  };
-  for (const Case& test : cases) {
+  const std::vector<Unanswered> cases = UnansweredSettings(folder, hangingPath);
+  for (const Unanswered& test : cases) {
     SCOPED_TRACE(std::string(test.setting) + " with " + test.server);
     UseServer(folder, test.server);
     long long opened = NowMicros();
@@ -217,23 +230,11 @@ TEST(PulseWithoutServer, FallsBackToSilenceWithoutDelay) {
 TEST(PulseWithoutServer, SaysItsCuesAreUnheardOnceTheConnectionFailed) {
   std::string folder = TemporaryFolder();
   ASSERT_FALSE(folder.empty());
-  std::string hangingPath = folder + "/hanging";
-  int hanging = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  hangingPath.copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(hanging, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(hanging, 4), 0);
-  struct Case {
-    const char* setting;
-    std::string server;
-  };
-  const Case cases[] = {
-      {"auto", "unix:" + folder + "/nothing"},
-      {"pulse", "unix:" + folder + "/nothing"},
-      {"auto", "unix:" + hangingPath},
-  };
-  for (const Case& test : cases) {
+  const std::string hangingPath = folder + "/hanging";
+  const int hanging = ListeningSocket(hangingPath);
+  ASSERT_GE(hanging, 0);
+  const std::vector<Unanswered> cases = UnansweredSettings(folder, hangingPath);
+  for (const Unanswered& test : cases) {
     SCOPED_TRACE(std::string(test.setting) + " with " + test.server);
     UseServer(folder, test.server);
     console::SoundOutput* output = console::OpenSoundOutput(test.setting);
